@@ -1,0 +1,39 @@
+// The game's screens and how they follow each other. Each screen is a function that returns the
+// screen that comes next; `RunZoks` runs them in one loop, so nothing recurses and the stack
+// stays the same however many games are played.
+#pragma once
+
+#include "game/State.h"
+
+namespace zoks {
+
+enum class Next {
+  LevelSelect,  // the title with the level cursor
+  StartGame,    // set up a game at the chosen level
+  Play,         // the play loop
+  GameOver,     // the fill, GAME OVER, then the board or the level select
+  ScoreBoard,   // ranking, name entry, the play-again question
+  End,          // the table has been saved; the program ends
+};
+
+// Start-up: the monitor question, graphics mode, buffers, key strings, help lines, the cursor.
+void StartUp(Zoks& z);
+// Loads every artwork file, unpacks the zoks and the panel, reads the score table.
+// Returns false when the score file cannot be read or created (the program then ends).
+bool LoadArtworkAndScores(Zoks& z);
+
+Next LevelSelect(Zoks& z);
+void WrapCursor(Zoks& z);
+Next StartGame(Zoks& z);
+Next PlayLoop(Zoks& z);
+Next GameOver(Zoks& z);
+Next ScoreBoard(Zoks& z);
+// Called from the level select on Esc; returns to it.
+void HelpPages(Zoks& z);
+
+// Runs the whole program on the PC: start-up to the end. Returns the exit status: 0 through
+// the game's own ways out, non-zero when the score file could not be read or written.
+// A QuitRequest from the PC saves the table and ends with 0; PowerOff passes through.
+int RunZoks(Zoks& z);
+
+}  // namespace zoks

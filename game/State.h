@@ -1,0 +1,158 @@
+// Everything the game keeps, grouped by how long it lives: for the run (buffers, score table,
+// sound switch), for a game (level, score, timing), for a column (position, colours, counts),
+// and for one line search. One `Zoks` holds it all and is passed by reference to every screen
+// and operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "gfx/ImageList.h"
+#include "gfx/Picture.h"
+#include "gfx/Screen.h"
+#include "platform/Pc.h"
+
+namespace zoks {
+
+// Capacities of the game's buffers, in bytes. Each bounds what may be loaded or captured into it.
+namespace capacity {
+inline constexpr size_t kPieceList = 3052;
+inline constexpr size_t kWellBuffer = 23730;
+inline constexpr size_t kColumnImage = 906;
+inline constexpr size_t kCellScratch = 906;
+inline constexpr size_t kPreviewBackground = 906;
+inline constexpr size_t kCollapseStrip = 3602;
+inline constexpr size_t kPictureBuffer = 64782;
+inline constexpr size_t kBoxPacked = 3370;
+inline constexpr size_t kPackedPicture[6] = {20982, 18836, 23350, 29844, 18630, 29736};
+inline constexpr size_t kCursorImage = 602;
+inline constexpr size_t kPanelPacked = 1062;
+inline constexpr size_t kPanelList = 3142;
+inline constexpr size_t kScoreBoardPacked = 9336;
+inline constexpr size_t kPaletteList = 6002;
+// The match lists hold every cell the walks of one pass can record, even in the fullest well
+// (84 start cells, four walks, at most 12 cells each), so no entry is ever lost.
+inline constexpr size_t kMatchEntries = 84 * 4 * 12 + 1;
+}  // namespace capacity
+
+// The byte buffers, allocated once with their capacities and never resized.
+struct Buffers {
+  Buffers();
+  std::vector<uint8_t> pieceList;
+  std::vector<uint8_t> wellBuffer;
+  std::vector<uint8_t> columnImage;
+  std::vector<uint8_t> cellScratch;
+  std::vector<uint8_t> previewBackground;
+  std::vector<uint8_t> collapseStrip;
+  std::vector<uint8_t> pictureBuffer;
+  std::vector<uint8_t> boxPacked;
+  std::array<std::vector<uint8_t>, 6> packedPictures;  // index 0 holds Pic1.pac
+  std::vector<uint8_t> cursorImage;
+  std::vector<uint8_t> panelPacked;
+  std::vector<uint8_t> panelList;
+  std::vector<uint8_t> scoreBoardPacked;
+  std::vector<uint8_t> paletteList;
+};
+
+struct HighScoreEntry {
+  int16_t score = 0;
+  std::string name;  // up to 12 characters; as read from the file, exactly 12
+};
+
+// Keys as the non-blocking poll gives them.
+namespace keys {
+inline const std::string kLeftArrow{'\0', 75};
+inline const std::string kRightArrow{'\0', 77};
+inline const std::string kF1{'\0', 59};
+inline const std::string kEsc{27};
+inline const std::string kSpace{32};
+inline const std::string kEnter{13};
+}  // namespace keys
+
+// What lives for the whole run.
+struct RunState {
+  Buffers buffers;
+  std::array<HighScoreEntry, 7> highScores;  // entries 1 to 5 the table, 6 the overflow
+  int16_t bestScore = 0;
+  int16_t soundOn = 1;  // 1 on, -1 off
+  std::string keyText;  // the monitor answer, later the level select's last key
+  std::array<std::string, 29> helpLines;
+  int16_t dropCounter = 0;  // carries over from column to column and game to game
+  int16_t cursorX = 99;
+};
+
+// What lives for one game.
+struct GameState {
+  int16_t level = 0;  // 0 to 4, shown as 1 to 5
+  int16_t score = 0;
+  int16_t delayBase = 10000;
+  int16_t delayStep = 1900;
+  int16_t dropInterval = 10000;
+  double levelStart = 0;
+  int16_t topLevelReached = 0;
+  int16_t firstColumn = 1;  // 1 until the first column has spawned, then -1
+  int16_t lastKey = 0;
+  std::array<int16_t, 5> nextColours{};  // entry 0 is always 0
+  int16_t nextCount = 2;
+  int16_t freeCells = 0;
+};
+
+// The falling column.
+struct ColumnState {
+  int16_t columnX = 191;
+  int16_t columnY = 12;
+  std::array<int16_t, 5> columnColours{};  // entry 1 the bottom zok; entry 0 is always 0
+  int16_t columnLength = 1;
+  int16_t enteredZoks = 1;
+  int16_t pendingZoks = 0;
+  int16_t landed = 0;
+};
+
+// One line search after a landing.
+struct ScanState {
+  std::vector<int16_t> matchX = std::vector<int16_t>(capacity::kMatchEntries);
+  std::vector<int16_t> matchY = std::vector<int16_t>(capacity::kMatchEntries);
+  std::vector<int16_t> clearX = std::vector<int16_t>(capacity::kMatchEntries);
+  std::vector<int16_t> clearY = std::vector<int16_t>(capacity::kMatchEntries);
+  int matchTally = 0;
+  int clearCount = 0;
+  int16_t chainCount = 0;
+  int16_t linesFound = 0;
+};
+
+// The whole game on one PC.
+struct Zoks {
+  explicit Zoks(Pc& pc, std::ostream& warnings);
+  Pc& pc;
+  std::ostream& warnings;  // damaged artwork and score-file trouble are reported here
+  Screen screen;
+  LzwDecoder decoder;
+  RunState run;
+  GameState game;
+  ColumnState column;
+  ScanState scan;
+};
+
+// Spans of a buffer, for the drawing operations.
+inline std::span<uint8_t> Span(std::vector<uint8_t>& b) {
+  return {b.data(), b.size()};
+}
+inline ByteView View(const std::vector<uint8_t>& b) {
+  return {b.data(), b.size()};
+}
+
+// The well: 7 columns of 15-pixel cells from x = 146, 12 rows from y = 12, floor at y = 192.
+namespace well {
+inline constexpr int kLeft = 146;
+inline constexpr int kTop = 12;
+inline constexpr int kCell = 15;
+inline constexpr int kColumns = 7;
+inline constexpr int kRows = 12;
+inline constexpr int kFloor = 192;
+inline constexpr int kSpawnX = 191;
+}  // namespace well
+
+}  // namespace zoks

@@ -1,0 +1,169 @@
+// The simulated PC every screen of the game runs on: video memory, palette, display status,
+// keyboard queue, clock, random numbers, speaker and the 80 x 25 text screen.
+//
+// Game code sees only this class. Each call costs a fixed amount of simulated time, so the game's
+// busy-waiting loops and pass-counted fall speed behave the same on every host. The two PCs (the
+// headless one for tests and scripted runs, the SDL one with a real window) derive from it and
+// hook into `Idle`, which is called whenever simulated time has moved on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Speaker.h"
+
+namespace zoks {
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kScreenBytes = kScreenWidth * kScreenHeight;
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+
+// Simulated costs of platform calls, in microseconds.
+inline constexpr int64_t kKeyPollCostUs = 40;
+inline constexpr int64_t kClockReadCostUs = 2000;
+inline constexpr int64_t kStatusReadCostUs = 2;
+// One turn of an empty delay loop costs half a microsecond.
+inline constexpr double kDelayTurnCostUs = 0.5;
+
+// The PC's clock ticks 18.2065 times a second.
+inline constexpr double kTicksPerSecond = 18.2065;
+// The display refreshes 70 times a second; the last part of each frame is the vertical retrace.
+inline constexpr int64_t kFrameUs = 14286;
+inline constexpr int64_t kRetraceUs = 640;
+
+// Display status bits, as the VGA input status register reports them.
+inline constexpr uint8_t kStatusBlanked = 0x01;
+inline constexpr uint8_t kStatusRetrace = 0x08;
+
+// Thrown by a platform call when the run must stop: the window was closed, Ctrl+C or SIGTERM
+// arrived. The top level saves the score table and exits 0.
+struct QuitRequest {};
+
+// Thrown by the headless PC when its --until time is reached: the machine is "switched off",
+// nothing is saved.
+struct PowerOff {};
+
+struct KeyPress {
+  uint8_t character = 0;
+  uint8_t scan = 0;
+};
+
+enum class DisplayMode { Text, Graphics };
+
+class Pc {
+ public:
+  Pc();
+  virtual ~Pc() = default;
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  // --- Display -------------------------------------------------------------------------------
+  // Video memory: 64,000 bytes, row-major, one palette index per pixel.
+  uint8_t* VideoMemory() { return video_.data(); }
+  const uint8_t* VideoMemory() const { return video_.data(); }
+
+  // Switches to the 320 x 200 256-colour screen with the default palette (colour 0 black) and
+  // clears video memory.
+  void SetGraphicsMode();
+  // Switches to the blank 80 x 25 text screen with the cursor at the top left.
+  void SetTextMode();
+  DisplayMode Mode() const { return mode_; }
+
+  // The palette works like the VGA DAC: set an index, then move red, green, blue levels (6-bit)
+  // one after another; the index advances by itself after each blue.
+  void SetPaletteWriteIndex(uint8_t index);
+  void WritePaletteData(uint8_t level);
+  void SetPaletteReadIndex(uint8_t index);
+  uint8_t ReadPaletteData();
+  // The whole palette as 256 x (r, g, b) 6-bit levels, for showing and screenshots.
+  const std::array<uint8_t, 768>& Palette() const { return palette_; }
+
+  // Display status: bit 0 blanked, bit 3 vertical retrace. Follows simulated time at 70 Hz.
+  uint8_t DisplayStatus();
+
+  // --- Text screen ---------------------------------------------------------------------------
+  void ClearText();
+  // Row and column counted from 1, as the game counts them.
+  void LocateText(int row, int column);
+  void PrintText(std::string_view text);
+  // Reads one line of input with echo and backspace, ended by Enter. Waits for keys.
+  std::string ReadLine();
+  // The 80 x 25 character cells, for showing and screenshots.
+  const std::array<uint8_t, kTextColumns * kTextRows>& TextCells() const { return text_; }
+  int TextCursorRow() const { return cursorRow_; }
+  int TextCursorColumn() const { return cursorColumn_; }
+
+  // --- Keyboard ------------------------------------------------------------------------------
+  // Takes the oldest waiting key and empties the queue, as one step, and turns NumLock on.
+  // One keyboard polling pass.
+  std::optional<KeyPress> TakeOldestKeyAndEmpty();
+  // Non-blocking poll: "" when nothing waits, one character, or "\0" + scan code.
+  std::string PollKey();
+  // Waits for a key and gives its character (0 for keys without one).
+  uint8_t WaitKeyChar();
+  bool NumLock() const { return numLock_; }
+  // Called by the keyboard side of a PC (script, SDL events). A key beyond the 15 waiting ones
+  // is dropped, as the PC's keyboard buffer does.
+  void PushKey(KeyPress key);
+  int KeysWaiting() const { return static_cast<int>(keys_.size()); }
+
+  // --- Clock ---------------------------------------------------------------------------------
+  // Seconds since midnight in steps of 1/18.2065 s. Never runs backwards and never restarts
+  // during a run (past midnight it simply goes on beyond 86,400).
+  double Clock();
+  // Microseconds of simulated time since the PC was switched on; costs nothing.
+  int64_t Now() const { return nowUs_; }
+  // Turns of an empty counting loop.
+  void DelayLoop(int64_t turns);
+
+  // --- Random numbers ------------------------------------------------------------------------
+  // Seeds the generator. When a fixed seed was chosen (--seed), that seed is used instead.
+  void Randomize(double seed);
+  // The next number in [0, 1).
+  double Random();
+  void FixSeed(uint64_t seed) { fixedSeed_ = seed; }
+
+  // --- Speaker -------------------------------------------------------------------------------
+  void PlayTone(int frequencyHz, double ticks);
+  void PlayMusic(std::string_view commands);
+  Speaker& GetSpeaker() { return speaker_; }
+  const Speaker& GetSpeaker() const { return speaker_; }
+
+ protected:
+  // Moves simulated time on and lets the derived PC catch up (deliver keys, show the screen).
+  void Spend(int64_t us);
+  // Called after simulated time moved on. May push keys or throw QuitRequest / PowerOff.
+  virtual void Idle() {}
+  // Sets the time of day at which the PC was switched on.
+  void SetStartTime(double secondsSinceMidnight) { startSeconds_ = secondsSinceMidnight; }
+
+ private:
+  std::array<uint8_t, kScreenBytes> video_{};
+  std::array<uint8_t, 768> palette_{};
+  std::array<uint8_t, kTextColumns * kTextRows> text_{};
+  DisplayMode mode_ = DisplayMode::Text;
+  int paletteWrite_ = 0;  // byte position: index * 3 + component
+  int paletteRead_ = 0;
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  std::vector<KeyPress> keys_;
+  bool numLock_ = true;
+  int64_t nowUs_ = 0;
+  double delayRemainderUs_ = 0;
+  double startSeconds_ = 0;
+  uint64_t random_ = 0x853c49e6748fea9bULL;
+  std::optional<uint64_t> fixedSeed_;
+  Speaker speaker_;
+};
+
+// Fills a palette with the VGA's default colours for the 256-colour mode (colour 0 black).
+void DefaultVgaPalette(std::array<uint8_t, 768>& palette);
+
+}  // namespace zoks

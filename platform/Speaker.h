@@ -1,0 +1,67 @@
+// The PC speaker: the queue of tones and notes the game starts, the note language that PlayMusic
+// understands, and the square-wave synthesis that both PCs use to make it audible.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zoks {
+
+// One sound the game started, as it was asked for.
+struct SoundRequest {
+  int64_t atUs = 0;  // simulated time of the call
+  bool isMusic = false;
+  int frequency = 0;  // PlayTone
+  double ticks = 0;   // PlayTone
+  std::string music;  // PlayMusic
+};
+
+// One stretch of the speaker's output: a square wave of the frequency, or silence for 0 Hz.
+struct ToneSegment {
+  int64_t startUs = 0;
+  int64_t lengthUs = 0;
+  double frequency = 0;
+};
+
+class Speaker {
+ public:
+  // Queues a tone after whatever is still sounding. Frequencies outside 37..32767 Hz and
+  // non-positive lengths are silent pauses of that length, as on the PC.
+  void Tone(int64_t nowUs, int frequencyHz, double ticks);
+  // Interprets a note-language string and queues its notes. Returns the simulated time at which
+  // the caller may go on: at once in background mode, after the last note in foreground mode.
+  int64_t Music(int64_t nowUs, std::string_view commands);
+
+  const std::vector<SoundRequest>& Requests() const { return requests_; }
+  const std::vector<ToneSegment>& Segments() const { return segments_; }
+  // When the queue runs dry: the end of the last queued sound.
+  int64_t QueueEndUs() const { return queueEndUs_; }
+
+ private:
+  void Queue(int64_t nowUs, int64_t lengthUs, double frequency);
+
+  std::vector<SoundRequest> requests_;
+  std::vector<ToneSegment> segments_;
+  int64_t queueEndUs_ = 0;
+  // Note-language settings, kept from one string to the next.
+  int tempo_ = 120;
+  int octave_ = 4;
+  int length_ = 4;
+  bool background_ = false;
+  int articulationEighths_ = 7;  // normal: seven eighths sound, one eighth silent
+};
+
+// The frequency in hertz of a note (0 = C .. 11 = B) in an octave of the note language, where
+// octave 2 runs from C = 262 Hz to B = 494 Hz. Rounded to whole hertz, as the PC's timer does.
+int NoteFrequency(int octave, int semitone);
+
+// Renders the segments that overlap [fromUs, fromUs + count / rate) as 16-bit mono samples:
+// a band-limited square wave at a moderate volume with short ramps at every edge, so tones
+// start and stop without clicks. Each tone's phase starts at its own start, so rendering in
+// chunks gives the same samples as rendering at once.
+void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int64_t fromUs,
+                   int count, int16_t* out);
+
+}  // namespace zoks

@@ -1,0 +1,39 @@
+// The headless PC's key schedule, timed actions and switch-off time.
+#include "platform/headless/HeadlessPc.h"
+
+#include <algorithm>
+
+namespace zoks {
+
+HeadlessPc::HeadlessPc(double startSeconds) {
+  SetStartTime(startSeconds);
+}
+
+void HeadlessPc::ScheduleKey(int64_t atUs, KeyPress key) {
+  // Stable insertion keeps keys of the same moment in the order given.
+  auto pos = std::upper_bound(keys_.begin() + static_cast<std::ptrdiff_t>(nextKey_), keys_.end(),
+                              atUs, [](int64_t t, const ScheduledKey& k) { return t < k.atUs; });
+  keys_.insert(pos, ScheduledKey{atUs, key});
+  Idle();
+}
+
+void HeadlessPc::ScheduleAction(int64_t atUs, std::function<void(HeadlessPc&)> action) {
+  auto pos = std::upper_bound(actions_.begin(), actions_.end(), atUs,
+                              [](int64_t t, const ScheduledAction& a) { return t < a.atUs; });
+  actions_.insert(pos, ScheduledAction{atUs, std::move(action)});
+}
+
+void HeadlessPc::Idle() {
+  while (nextKey_ < keys_.size() && keys_[nextKey_].atUs <= Now()) {
+    PushKey(keys_[nextKey_].key);
+    ++nextKey_;
+  }
+  while (!actions_.empty() && actions_.front().atUs <= Now()) {
+    auto action = std::move(actions_.front().action);
+    actions_.erase(actions_.begin());
+    action(*this);
+  }
+  if (powerOffUs_ >= 0 && Now() >= powerOffUs_) throw PowerOff{};
+}
+
+}  // namespace zoks
