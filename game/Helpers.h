@@ -1,0 +1,16 @@
+// Small waits and key flushes that many screens share.
+#pragma once
+
+#include "game/State.h"
+
+namespace zoks {
+
+// Waits until the clock has moved on by strictly more than `seconds`. The clock steps about
+// every 55 ms, so a wait of 0 to 0.05 s lasts until the next step.
+void WaitSeconds(Zoks& z, double seconds);
+// Throws away every key that is waiting.
+void FlushKeys(Zoks& z);
+// The decimal text of a number, with a minus sign for negative values and no leading blank.
+std::string NumberText(int value);
+
+}  // namespace zoks

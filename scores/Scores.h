@@ -1,0 +1,23 @@
+// The score file, and the screens around it: game over, the score board with name entry and
+// the play-again question, and the help pages.
+#pragma once
+
+#include <string>
+
+#include "game/Flow.h"
+#include "game/State.h"
+
+namespace zoks {
+
+inline constexpr const char* kScoreFileName = "Score.dat";
+
+// Reads the five records of Score.dat into entries 1 to 5 and sets the best score. A missing
+// file is created empty. Returns false (after a message naming the file and what failed) when
+// the file cannot be read or created.
+bool ReadScoreFile(Zoks& z);
+// Switches back to the text screen and writes entries 1 to 5 to Score.dat through a temporary
+// file renamed over it, keeping every byte after the five records. Returns the exit status:
+// 0 when saved, 1 after a message naming the file and what failed (the old file is untouched).
+int SaveScoresAndEnd(Zoks& z);
+
+}  // namespace zoks
