@@ -28,7 +28,7 @@ Next StartGame(Zoks& z);
 Next PlayLoop(Zoks& z);
 Next GameOver(Zoks& z);
 Next ScoreBoard(Zoks& z);
-// Called from the level select on Esc; returns to it.
+// The two help pages, opened by F1 on the level select; they put its screen back on Esc.
 void HelpPages(Zoks& z);
 
 // Runs the whole program on the PC: start-up to the end. Returns the exit status: 0 through
