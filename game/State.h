@@ -82,6 +82,11 @@ struct RunState {
   std::array<std::string, 29> helpLines;
   int16_t dropCounter = 0;  // carries over from column to column and game to game
   int16_t cursorX = 99;
+  // The answer to the start-up question given on the command line (--monitor), if any.
+  std::string monitorAnswer;
+  bool monitorAnswerGiven = false;
+  // The program's exit status once the table has been saved (Next::End).
+  int exitStatus = 0;
 };
 
 // What lives for one game.
