@@ -10,6 +10,9 @@ namespace zoks {
 void WaitSeconds(Zoks& z, double seconds);
 // Throws away every key that is waiting.
 void FlushKeys(Zoks& z);
+// Shows picture `number` (1 to 6: Pic1.pac to Pic6.pac) behind a fade to black through the
+// picture buffer; a picture that does not decode cleanly is named once on the warning stream.
+void ShowPicture(Zoks& z, int number);
 // The decimal text of a number, with a minus sign for negative values and no leading blank.
 std::string NumberText(int value);
 

@@ -87,6 +87,8 @@ struct RunState {
   bool monitorAnswerGiven = false;
   // The program's exit status once the table has been saved (Next::End).
   int exitStatus = 0;
+  // Pictures already reported as damaged (bit k for Pic<k+1>.pac), so each is named once.
+  unsigned damagedPicturesReported = 0;
 };
 
 // What lives for one game.
