@@ -85,6 +85,8 @@ struct RunState {
   // The answer to the start-up question given on the command line (--monitor), if any.
   std::string monitorAnswer;
   bool monitorAnswerGiven = false;
+  // Set once the score table has been read: from then on quitting saves it.
+  bool scoresLoaded = false;
   // The program's exit status once the table has been saved (Next::End).
   int exitStatus = 0;
   // Pictures already reported as damaged (bit k for Pic<k+1>.pac), so each is named once.

@@ -1,0 +1,148 @@
+// Parsing and writing the headless key scripts.
+#include "platform/headless/KeyScript.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Keys.h"
+
+namespace zoks {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r';
+}
+
+}  // namespace
+
+bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error) {
+  script.keys.clear();
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    const std::string where = "line " + std::to_string(lineNumber) + ": ";
+
+    size_t pos = 0;
+    auto skipBlanks = [&] {
+      while (pos < line.size() && IsBlank(line[pos])) ++pos;
+    };
+    skipBlanks();
+    if (pos == line.size() || line[pos] == '#') {
+      if (end == text.size()) break;
+      continue;
+    }
+    // The moment, in simulated seconds.
+    size_t timeEnd = pos;
+    while (timeEnd < line.size() && !IsBlank(line[timeEnd])) ++timeEnd;
+    const std::string timeText(line.substr(pos, timeEnd - pos));
+    char* parsedEnd = nullptr;
+    const double seconds = std::strtod(timeText.c_str(), &parsedEnd);
+    if (parsedEnd != timeText.c_str() + timeText.size() || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > 1e7) {
+      error = where + "'" + timeText + "' is not a time in seconds";
+      return false;
+    }
+    const auto atUs = static_cast<int64_t>(std::llround(seconds * 1e6));
+    pos = timeEnd;
+    int keysOnLine = 0;
+    for (;;) {
+      skipBlanks();
+      if (pos == line.size() || line[pos] == '#') break;
+      if (line[pos] == '"') {
+        const size_t close = line.find('"', pos + 1);
+        if (close == std::string_view::npos) {
+          error = where + "a quoted text is not closed";
+          return false;
+        }
+        if (close == pos + 1) {
+          error = where + "an empty quoted text types nothing";
+          return false;
+        }
+        for (size_t i = pos + 1; i < close; ++i) {
+          script.keys.push_back({atUs, KeyForCharacter(static_cast<uint8_t>(line[i]))});
+        }
+        pos = close + 1;
+        ++keysOnLine;
+        continue;
+      }
+      size_t wordEnd = pos;
+      while (wordEnd < line.size() && !IsBlank(line[wordEnd])) ++wordEnd;
+      const std::string_view word = line.substr(pos, wordEnd - pos);
+      pos = wordEnd;
+      if (const std::optional<KeyPress> named = KeyFromName(word)) {
+        script.keys.push_back({atUs, *named});
+      } else if (word.size() == 1 && static_cast<unsigned char>(word[0]) > 32 &&
+                 static_cast<unsigned char>(word[0]) < 127) {
+        script.keys.push_back({atUs, KeyForCharacter(static_cast<uint8_t>(word[0]))});
+      } else {
+        error = where + "unknown key '" + std::string(word) + "'";
+        return false;
+      }
+      ++keysOnLine;
+    }
+    if (keysOnLine == 0) {
+      error = where + "a time without keys";
+      return false;
+    }
+    if (end == text.size()) break;
+  }
+  return true;
+}
+
+bool LoadKeyScript(const std::string& path, KeyScript& script, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot read the key script";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": cannot read the key script";
+    return false;
+  }
+  if (!ParseKeyScript(text.str(), script, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+std::string KeyScriptName(KeyPress key) {
+  static constexpr const char* kNames[] = {"Left",  "Right", "Up",        "Down", "Enter",
+                                           "Space", "Esc",   "Backspace", "Tab"};
+  for (const char* name : kNames) {
+    const std::optional<KeyPress> named = KeyFromName(name);
+    if (named && named->scan == key.scan &&
+        (named->character == key.character || (named->character == 0xE0 && key.character == 0))) {
+      return name;
+    }
+  }
+  for (int d = 0; d <= 9; ++d) {
+    const std::string name = "KP" + std::to_string(d);
+    const std::optional<KeyPress> named = KeyFromName(name);
+    if (named && named->scan == key.scan && named->character == key.character) return name;
+  }
+  if (key.character == 0) {
+    for (int f = 1; f <= 12; ++f) {
+      const std::string name = "F" + std::to_string(f);
+      const std::optional<KeyPress> named = KeyFromName(name);
+      if (named && named->scan == key.scan) return name;
+    }
+    return {};
+  }
+  if (key.character >= 32 && key.character < 127 && key.character != '"') {
+    return std::string("\"") + static_cast<char>(key.character) + "\"";
+  }
+  return {};
+}
+
+}  // namespace zoks
