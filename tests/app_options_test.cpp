@@ -1,0 +1,73 @@
+// The command line: every option, and the one-line reason for a bad one.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/Options.h"
+
+namespace zoks {
+namespace {
+
+std::optional<Options> Parse(std::vector<std::string> args, std::string& error) {
+  args.insert(args.begin(), "zoks");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+TEST(Options, ReadsEveryOption) {
+  std::string error;
+  const auto o = Parse(
+      {"--headless", "--monitor", "m", "--seed", "42", "--data", "d", "--keys", "k.txt", "--until",
+       "12.5", "--screenshot-at", "3.5:a.png", "--screenshot-at", "4:b.png", "--wav", "s.wav"},
+      error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->monitor, 'M');
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_EQ(o->dataDir, "d");
+  EXPECT_EQ(o->keysFile, "k.txt");
+  EXPECT_EQ(o->untilSeconds, 12.5);
+  ASSERT_EQ(o->screenshots.size(), 2u);
+  EXPECT_EQ(o->screenshots[0].atSeconds, 3.5);
+  EXPECT_EQ(o->screenshots[1].file, "b.png");
+  EXPECT_EQ(o->wavFile, "s.wav");
+
+  const auto w = Parse({"--fullscreen", "--scale", "3", "--aspect", "off", "--no-sound",
+                        "--no-pause", "--record", "r.txt"},
+                       error);
+  ASSERT_TRUE(w) << error;
+  EXPECT_TRUE(w->fullscreen);
+  EXPECT_EQ(w->scale, 3);
+  EXPECT_FALSE(w->aspect);
+  EXPECT_FALSE(w->sound);
+  EXPECT_FALSE(w->pauseWhenHidden);
+  EXPECT_EQ(w->recordFile, "r.txt");
+}
+
+TEST(Options, RefusesBadOptionsWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {{"--colour"}, "unknown option '--colour'"},
+      {{"--monitor", "X"}, "--monitor takes C or M, not 'X'"},
+      {{"--monitor"}, "--monitor needs a value"},
+      {{"--seed", "-3"}, "--seed takes a whole number, not '-3'"},
+      {{"--headless", "--until", "soon"}, "--until takes seconds, not 'soon'"},
+      {{"--headless", "--screenshot-at", "3.png"},
+       "--screenshot-at takes SECONDS:FILE.png, not '3.png'"},
+      {{"--scale", "0"}, "--scale takes a whole number from 1 to 16, not '0'"},
+      {{"--aspect", "wide"}, "--aspect takes on or off, not 'wide'"},
+      {{"--keys", "k.txt"}, "--keys, --until, --screenshot-at and --wav belong to --headless runs"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, error)) << c.args[0];
+    EXPECT_EQ(error, c.reason);
+  }
+}
+
+}  // namespace
+}  // namespace zoks

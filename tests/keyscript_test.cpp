@@ -1,0 +1,93 @@
+// Key scripts of headless runs: times, key names, characters, quoted texts and errors by line.
+#include "platform/headless/KeyScript.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Keys.h"
+
+namespace zoks {
+namespace {
+
+TEST(KeyScript, ReadsTimesNamesCharactersAndTexts) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(
+      ParseKeyScript("# a comment\n"
+                     "\n"
+                     "1.5 Left right KP5   # trailing comment\n"
+                     "  2 \"Ab c\" x\n"
+                     "3.25 F1 esc Enter Backspace Space\n",
+                     script, error))
+      << error;
+  struct Expected {
+    int64_t atUs;
+    uint8_t character;
+    uint8_t scan;
+  };
+  const Expected expected[] = {
+      {1'500'000, 0xE0, scan::kLeft}, {1'500'000, 0xE0, scan::kRight}, {1'500'000, '5', 0x4C},
+      {2'000'000, 'A', 0x1E},         {2'000'000, 'b', 0x30},          {2'000'000, ' ', 0x39},
+      {2'000'000, 'c', 0x2E},         {2'000'000, 'x', 0x2D},          {3'250'000, 0, scan::kF1},
+      {3'250'000, 27, scan::kEsc},    {3'250'000, 13, scan::kEnter},   {3'250'000, 8, 0x0E},
+      {3'250'000, 32, scan::kSpace},
+  };
+  ASSERT_EQ(script.keys.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(script.keys[i].atUs, expected[i].atUs);
+    EXPECT_EQ(script.keys[i].key.character, expected[i].character);
+    EXPECT_EQ(script.keys[i].key.scan, expected[i].scan);
+  }
+}
+
+TEST(KeyScript, NamesTheLineOfAnError) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1 Left\n2 Lft\n", "line 2: unknown key 'Lft'"},
+      {"soon Left\n", "line 1: 'soon' is not a time in seconds"},
+      {"-1 Left\n", "line 1: '-1' is not a time in seconds"},
+      {"1 Left\n\n3\n", "line 3: a time without keys"},
+      {"1 \"abc\n", "line 1: a quoted text is not closed"},
+      {"1 \"\"\n", "line 1: an empty quoted text types nothing"},
+  };
+  for (const Case& c : cases) {
+    KeyScript script;
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.text, script, error)) << c.text;
+    EXPECT_EQ(error, c.message);
+  }
+}
+
+TEST(KeyScript, MissingFileIsNamed) {
+  KeyScript script;
+  std::string error;
+  EXPECT_FALSE(LoadKeyScript("/nonexistent/keys.txt", script, error));
+  EXPECT_NE(error.find("/nonexistent/keys.txt"), std::string::npos);
+}
+
+TEST(KeyScript, RecordedNamesParseBackToTheSameKeys) {
+  const KeyPress keys[] = {{0xE0, scan::kLeft}, {0, scan::kDown}, {13, scan::kEnter},
+                           {27, scan::kEsc},    {'7', 0x47},      {'q', 0x10},
+                           {'Q', 0x10},         {0, scan::kF1},   {' ', scan::kSpace}};
+  for (const KeyPress& key : keys) {
+    const std::string name = KeyScriptName(key);
+    ASSERT_FALSE(name.empty());
+    KeyScript script;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript("0 " + name, script, error)) << name << ": " << error;
+    ASSERT_EQ(script.keys.size(), 1u);
+    EXPECT_EQ(script.keys[0].key.scan, key.scan) << name;
+    // An arrow recorded from the keypad-less code 0 replays as the arrow block's E0h.
+    if (key.character != 0 || name.size() > 2) {
+      EXPECT_TRUE(script.keys[0].key.character == key.character ||
+                  (key.character == 0 && script.keys[0].key.character == 0xE0))
+          << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zoks
