@@ -1,7 +1,32 @@
 // zoks: the command line, the choice of PC, and the exit status.
-#include <cstdio>
+#include <iostream>
 
-int main() {
-  std::fprintf(stderr, "zoks: not ready yet\n");
-  return 2;
+#include "app/HeadlessRun.h"
+#include "app/Options.h"
+#ifdef ZOKS_HAVE_SDL
+#include "platform/sdl/SdlRun.h"
+#endif
+
+int main(int argc, char** argv) {
+  std::string error;
+  const std::optional<zoks::Options> options = zoks::ParseOptions(argc, argv, error);
+  if (!options) {
+    std::cerr << "zoks: " << error << "\n" << zoks::UsageText();
+    return 2;
+  }
+  if (options->help) {
+    std::cout << zoks::UsageText();
+    return 0;
+  }
+  if (options->version) {
+    std::cout << "zoks 1.0.0\n";
+    return 0;
+  }
+  if (options->headless) return zoks::RunHeadless(*options, std::cerr);
+#ifdef ZOKS_HAVE_SDL
+  return zoks::RunSdl(*options);
+#else
+  std::cerr << "zoks: this build has no window; run it with --headless\n";
+  return 1;
+#endif
 }

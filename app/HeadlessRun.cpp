@@ -1,0 +1,102 @@
+// The headless run: key script in, screenshots and the speaker's sound out.
+#include "app/HeadlessRun.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+
+#include "game/Flow.h"
+#include "platform/Screenshot.h"
+#include "platform/Wav.h"
+#include "platform/headless/HeadlessPc.h"
+#include "platform/headless/KeyScript.h"
+
+namespace zoks {
+
+namespace {
+
+int64_t Micros(double seconds) {
+  return static_cast<int64_t>(std::llround(seconds * 1e6));
+}
+
+// Output paths are taken relative to where the program was started, not the data folder.
+std::string Absolute(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options, std::ostream& err) {
+  KeyScript script;
+  if (!options.keysFile.empty()) {
+    std::string error;
+    if (!LoadKeyScript(options.keysFile, script, error)) {
+      err << "zoks: " << error << "\n";
+      return 2;
+    }
+  }
+  std::vector<Screenshot> shots = options.screenshots;
+  for (Screenshot& shot : shots) shot.file = Absolute(shot.file);
+  const std::string wavFile = Absolute(options.wavFile);
+  if (!options.dataDir.empty() && ::chdir(options.dataDir.c_str()) != 0) {
+    err << "zoks: cannot use the data folder " << options.dataDir << ": " << std::strerror(errno)
+        << "\n";
+    return 2;
+  }
+
+  HeadlessPc pc;
+  if (options.seed) pc.FixSeed(*options.seed);
+  for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);
+  size_t shotsTaken = 0;
+  for (const Screenshot& shot : shots) {
+    pc.ScheduleAction(Micros(shot.atSeconds), [&err, &shotsTaken, file = shot.file](HeadlessPc& p) {
+      std::string error;
+      if (!SaveScreenshot(p, file, error)) err << "zoks: screenshot " << error << "\n";
+      ++shotsTaken;
+    });
+  }
+  bool idleLimit = false;
+  if (options.untilSeconds) {
+    pc.SetPowerOffAt(Micros(*options.untilSeconds));
+  } else {
+    idleLimit = true;
+    pc.SetPowerOffAt(pc.LastScheduledKeyUs() + Micros(kIdleAfterScriptSeconds));
+  }
+
+  Zoks z(pc, err);
+  if (options.monitor) {
+    z.run.monitorAnswerGiven = true;
+    z.run.monitorAnswer = std::string(1, *options.monitor);
+  }
+  int status = 0;
+  try {
+    status = RunZoks(z);
+  } catch (const PowerOff&) {
+    status = 124;
+    if (idleLimit) {
+      err << "zoks: the key script ended and the game waited " << kIdleAfterScriptSeconds
+          << " s for more; switched off\n";
+    }
+  }
+  if (shotsTaken < shots.size()) {
+    err << "zoks: " << shots.size() - shotsTaken << " screenshot(s) not taken: the run ended at "
+        << static_cast<double>(pc.Now()) / 1e6 << " s\n";
+  }
+  if (!wavFile.empty()) {
+    std::string error;
+    if (!WriteSpeakerWav(wavFile, pc.GetSpeaker(), pc.Now(), error)) {
+      err << "zoks: cannot write the sound: " << error << "\n";
+      if (status == 0) status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace zoks

@@ -1,0 +1,83 @@
+// The title screen between games: the level cursor, the help pages, and the set-up of a game.
+#include "game/Flow.h"
+#include "game/Helpers.h"
+#include "game/Play.h"
+#include "gfx/AssetFile.h"
+#include "gfx/Fade.h"
+#include "gfx/ImageList.h"
+#include "scores/Scores.h"
+
+namespace zoks {
+
+namespace {
+constexpr int kCursorY = 119;
+constexpr int kCursorLeft = 99;
+constexpr int kCursorRight = 195;
+constexpr int kCursorStep = 24;
+
+void ToggleCursor(Zoks& z) {
+  XorImage(z.screen, 1, z.run.cursorX, kCursorY, View(z.run.buffers.cursorImage));
+}
+}  // namespace
+
+void WrapCursor(Zoks& z) {
+  if (z.run.cursorX < kCursorLeft) {
+    z.run.cursorX = kCursorRight;
+    z.game.level = 4;
+  } else if (z.run.cursorX > kCursorRight) {
+    z.run.cursorX = kCursorLeft;
+    z.game.level = 0;
+  }
+  ToggleCursor(z);
+}
+
+Next LevelSelect(Zoks& z) {
+  ShowPicture(z, 6);
+  FadeInPalette(z.pc, 1, View(z.run.buffers.paletteList));
+  FlushKeys(z);
+  FlushKeys(z);
+  // Every visit starts at level 1, whatever was played before.
+  z.run.cursorX = kCursorLeft;
+  z.game.level = 0;
+  ToggleCursor(z);
+
+  std::string& key = z.run.keyText;
+  for (;;) {
+    key = z.pc.PollKey();
+    if (key == keys::kLeftArrow || key == "4") {
+      ToggleCursor(z);
+      z.run.cursorX = static_cast<int16_t>(z.run.cursorX - kCursorStep);
+      --z.game.level;
+      WrapCursor(z);
+    } else if (key == keys::kRightArrow || key == "6") {
+      ToggleCursor(z);
+      z.run.cursorX = static_cast<int16_t>(z.run.cursorX + kCursorStep);
+      ++z.game.level;
+      WrapCursor(z);
+    } else if (key == keys::kF1) {
+      HelpPages(z);
+    }
+    if (key == keys::kEsc) {
+      z.run.exitStatus = SaveScoresAndEnd(z);
+      return Next::End;
+    }
+    if (key == keys::kEnter || key == keys::kSpace) return Next::StartGame;
+  }
+}
+
+Next StartGame(Zoks& z) {
+  GameState& g = z.game;
+  g.topLevelReached = 0;
+  CalibrateSpeed(z);
+  ShowLevelScreen(z);
+  UnpackImageList(View(z.run.buffers.boxPacked), Span(z.run.buffers.wellBuffer));
+  DrawImage(z.screen, 1, 138, 4, View(z.run.buffers.wellBuffer));
+  g.score = 0;
+  DrawStatusPanel(z);
+  g.dropInterval = static_cast<int16_t>(g.delayBase - g.delayStep * g.level);
+  g.firstColumn = 1;
+  SetLevelPalette(z);
+  return Next::Play;
+}
+
+}  // namespace zoks
