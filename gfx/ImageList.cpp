@@ -27,16 +27,21 @@ void BlitRows(Screen& screen, const ImageView& image, ByteView list, int x, int 
     const int from = x < 0 ? -x : 0;
     const int to = x + image.width > kScreenWidth ? kScreenWidth - x : image.width;
     if (from >= to) continue;
+    // The first pixel drawn is on the screen, at column x + from; the pointer is formed there
+    // and never to the left of the row, which would lie before video memory on row 0.
+    uint8_t* dst = row + (x + from);
+    const uint8_t* pixels = src + from;
+    const int count = to - from;
     switch (mode) {
       case Mode::Copy:
-        std::memcpy(row + x + from, src + from, static_cast<size_t>(to - from));
+        std::memcpy(dst, pixels, static_cast<size_t>(count));
         break;
       case Mode::Xor:
-        for (int i = from; i < to; ++i) row[x + i] ^= src[i];
+        for (int i = 0; i < count; ++i) dst[i] ^= pixels[i];
         break;
       case Mode::Transparent:
-        for (int i = from; i < to; ++i) {
-          if (src[i] != 0) row[x + i] = src[i];
+        for (int i = 0; i < count; ++i) {
+          if (pixels[i] != 0) dst[i] = pixels[i];
         }
         break;
     }
