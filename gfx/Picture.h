@@ -11,6 +11,16 @@
 
 namespace zoks {
 
+// The codes of a packed picture: 0 to 255 single bytes, then the two control codes, then the
+// dictionary's strings.
+inline constexpr uint16_t kClearCode = 256;
+inline constexpr uint16_t kEndCode = 257;
+inline constexpr uint16_t kFirstStringCode = 258;
+inline constexpr size_t kDictionaryEntries = 4096;
+// A decoded picture: a 4-byte header that never reaches the screen, then the 320 x 200 pixels.
+inline constexpr size_t kPictureHeaderBytes = 4;
+inline constexpr size_t kPictureBytes = kPictureHeaderBytes + kScreenBytes;
+
 // The decoder's state for the whole run. The dictionary and the codes carried from one picture
 // to the next are made valid again by each stream's opening clear code.
 struct LzwDecoder {
@@ -18,7 +28,7 @@ struct LzwDecoder {
     uint16_t prefix = 0;
     uint8_t suffix = 0;
   };
-  std::array<Entry, 4096> dictionary{};
+  std::array<Entry, kDictionaryEntries> dictionary{};
   uint16_t nextCode = 258;
   uint16_t previousCode = 0;
   uint8_t firstByte = 0;
@@ -33,6 +43,14 @@ struct PictureResult {
   size_t decodedBytes = 0;  // bytes stored in the buffer
   bool wellFormed = false;  // opening clear code, valid codes, EndCode reached, 64,004 bytes
 };
+
+// Decodes the packed picture into `buffer`, header included, without touching the screen or
+// the palette. Damaged streams are decoded as far as they make sense: decoding stops at a code
+// that names no string yet, when the stream runs past the end of `packed` (the missing bits
+// read as zeros until then), or when `buffer` is full. Bytes of `buffer` past `decodedBytes`
+// are left unspecified.
+PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> packed,
+                                  std::span<uint8_t> buffer);
 
 // Fades the palette out, decodes the packed picture into `buffer` and copies its 64,000 pixels
 // (after the 4-byte header) to the screen in one block. Whatever did not decode stays black.
