@@ -8,6 +8,14 @@
 namespace zoks {
 
 // Drop timing and level clock.
+// The two pass counts of the fall speed: the interval at level 0 and how much shorter it gets
+// per level.
+struct Delays {
+  int16_t base;
+  int16_t step;
+};
+// The pass counts for a calibration that counted `count` passes in half a second.
+Delays PickDelays(double count);
 void CalibrateSpeed(Zoks& z);
 void SetLevelPalette(Zoks& z);
 void LevelUp(Zoks& z);
