@@ -1,0 +1,409 @@
+// The real PC's window, events, pacing and screenshots.
+#include "platform/sdl/SdlPc.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "platform/PngFile.h"
+#include "platform/Screenshot.h"
+#include "platform/headless/KeyScript.h"
+#include "platform/sdl/SdlKeys.h"
+
+namespace zoks {
+
+namespace {
+
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+// The wall clock is looked at after this much simulated time, or after this many platform
+// calls, whichever comes first: often enough to keep in step, rarely enough to cost nothing
+// on the many calls of a polling loop.
+constexpr int64_t kSyncSimUs = 1000;
+constexpr int kSyncCalls = 128;
+// When the simulated PC is this far ahead of the wall clock it sleeps...
+constexpr int64_t kAheadUs = 2000;
+// ...in chunks of at most this much, looking at events in between.
+constexpr int64_t kSleepChunkUs = 4000;
+// Further behind than this (a dragged window, a stopped process) and the simulated PC does not
+// race to catch up: the wall clock's reference moves instead.
+constexpr int64_t kMaxLagUs = 250000;
+// Events are looked at this often while the game runs.
+constexpr int64_t kPumpUs = 4000;
+// The text cursor blinks every 16 display frames.
+constexpr int64_t kBlinkUs = 16 * kFrameUs;
+// A held d-pad button repeats like a PC keyboard's default typematic: after half a second,
+// then about 11 times a second.
+constexpr int64_t kRepeatDelayUs = 500000;
+constexpr int64_t kRepeatUs = 92000;
+
+// What one screen unit is shown as: 4:3 like a CRT, or square pixels.
+struct Unit {
+  int w, h;
+};
+Unit DisplayUnit(bool aspect) {
+  return aspect ? Unit{320, 240} : Unit{320, 200};
+}
+
+}  // namespace
+
+void RequestQuitFromSignal() {
+  gQuitSignal = 1;
+}
+
+SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(WallClock::now()) {}
+
+SdlPc::~SdlPc() {
+  speaker_.reset();  // the audio thread stops before anything it might touch goes
+  for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
+  if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
+  if (textTexture_) SDL_DestroyTexture(textTexture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+bool SdlPc::Open(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  const Unit unit = DisplayUnit(settings_.aspect);
+  int scale = settings_.scale;
+  if (scale <= 0) {
+    // As large as fits nine tenths of the desktop's usable area, in whole multiples.
+    SDL_Rect usable{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    scale = std::max(1, std::min(usable.w * 9 / 10 / unit.w, usable.h * 9 / 10 / unit.h));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("zoks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, unit.w * scale,
+                             unit.h * scale, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 320, 200);
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("cannot draw into the window: ") + SDL_GetError();
+    return false;
+  }
+  graphicsTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                   kTextPictureWidth, kTextPictureHeight);
+  if (!graphicsTexture_ || !textTexture_) {
+    error = std::string("cannot make the screen's textures: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetTextureScaleMode(graphicsTexture_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(textTexture_, SDL_ScaleModeNearest);
+  SDL_StopTextInput();
+
+  if (settings_.sound) {
+    speaker_ = std::make_unique<SdlSpeaker>();
+    std::string why;
+    if (!speaker_->Open(why)) {
+      std::cerr << "zoks: no sound (" << why << "); the game runs silently\n";
+      speaker_.reset();
+    }
+  }
+  exposed_ = true;
+  return true;
+}
+
+void SdlPc::SwitchOn(double secondsSinceMidnight) {
+  SetStartTime(secondsSinceMidnight);
+  simBaseUs_ = Now();
+  wallBaseUs_ = WallUs();
+  lastSyncSimUs_ = Now();
+}
+
+int64_t SdlPc::WallUs() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(WallClock::now() - wallOrigin_)
+      .count();
+}
+
+void SdlPc::Idle() {
+  // The cheap path of every platform call: most calls only count.
+  if (Now() - lastSyncSimUs_ < kSyncSimUs && ++callsSinceSync_ < kSyncCalls) return;
+  callsSinceSync_ = 0;
+  lastSyncSimUs_ = Now();
+  Sync();
+}
+
+void SdlPc::ThrowIfQuit() {
+  if ((quitAsked_ || gQuitSignal) && !quitThrown_) {
+    // Once: the game then saves the table, and the calls it makes on the way must run.
+    quitThrown_ = true;
+    throw QuitRequest{};
+  }
+}
+
+void SdlPc::Sync() {
+  ThrowIfQuit();
+  int64_t wall = WallUs();
+  const auto ahead = [&] { return (Now() - simBaseUs_) - (wall - wallBaseUs_); };
+  if (ahead() < -kMaxLagUs) wallBaseUs_ = wall - (Now() - simBaseUs_);
+  if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
+  PresentIfDue(wall, false);
+  if (speaker_) speaker_->Publish(GetSpeaker(), Now());
+  while (ahead() > kAheadUs) {
+    std::this_thread::sleep_for(std::chrono::microseconds(std::min(ahead(), kSleepChunkUs)));
+    wall = WallUs();
+    PumpEvents(wall);
+    PresentIfDue(wall, false);
+  }
+  ThrowIfQuit();
+}
+
+bool SdlPc::Hidden() const {
+  return settings_.pauseWhenHidden && (focusLost_ || minimized_);
+}
+
+void SdlPc::PumpEvents(int64_t wallUs) {
+  lastPumpUs_ = wallUs;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event, wallUs);
+  if (heldButton_ && wallUs >= nextRepeatUs_) {
+    if (const std::optional<KeyPress> key = PcKeyForButton(*heldButton_)) Deliver(*key);
+    nextRepeatUs_ = std::max(nextRepeatUs_ + kRepeatUs, wallUs);
+  }
+  if (Hidden() && !quitAsked_ && !gQuitSignal) WaitWhileHidden();
+}
+
+void SdlPc::WaitWhileHidden() {
+  // The simulated PC stands still: its clock does not run while nobody looks at it.
+  SDL_SetWindowTitle(window_, "zoks (paused)");
+  if (speaker_) speaker_->Publish(GetSpeaker(), Now());
+  while (Hidden() && !quitAsked_ && !gQuitSignal) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, 100)) {
+      const int64_t wall = WallUs();
+      HandleEvent(event, wall);
+      while (SDL_PollEvent(&event)) HandleEvent(event, wall);
+    }
+    if (exposed_) PresentIfDue(WallUs(), true);
+  }
+  heldButton_.reset();
+  wallBaseUs_ = WallUs() - (Now() - simBaseUs_);
+  lastPumpUs_ = WallUs();
+  SDL_SetWindowTitle(window_, "zoks");
+}
+
+void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quitAsked_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          quitAsked_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focusLost_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focusLost_ = false;
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          minimized_ = true;
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+          minimized_ = false;
+          exposed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          exposed_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
+        controllers_.push_back(c);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == event.cdevice.which) {
+          SDL_GameControllerClose(*it);
+          controllers_.erase(it);
+          break;
+        }
+      }
+      heldButton_.reset();
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (const std::optional<KeyPress> key = PcKeyForButton(event.cbutton.button)) {
+        Deliver(*key);
+        if (ButtonRepeats(event.cbutton.button)) {
+          heldButton_ = event.cbutton.button;
+          nextRepeatUs_ = wallUs + kRepeatDelayUs;
+        }
+      }
+      break;
+    case SDL_CONTROLLERBUTTONUP:
+      if (heldButton_ && *heldButton_ == event.cbutton.button) heldButton_.reset();
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPc::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode sc = key.keysym.scancode;
+  const uint16_t mod = key.keysym.mod;
+  if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (mod & KMOD_ALT)) {
+    if (!key.repeat) ToggleFullscreen();
+    return;
+  }
+  if (sc == SDL_SCANCODE_C && (mod & KMOD_CTRL)) {
+    quitAsked_ = true;
+    return;
+  }
+  if (sc == SDL_SCANCODE_F12) {
+    if (!key.repeat) TakeScreenshot();
+    return;
+  }
+  if (const std::optional<KeyPress> pc = PcKeyForSdl(sc, key.keysym.sym, mod)) Deliver(*pc);
+}
+
+void SdlPc::Deliver(KeyPress key) {
+  if (settings_.record) {
+    // A recorded run holds only keys its key script can name, so the replay is exact.
+    const std::string name = KeyScriptName(key);
+    if (name.empty()) return;
+    const int64_t us = Now();
+    char when[32];
+    std::snprintf(when, sizeof when, "%lld.%06lld", static_cast<long long>(us / 1'000'000),
+                  static_cast<long long>(us % 1'000'000));
+    *settings_.record << when << ' ' << name << '\n' << std::flush;
+  }
+  PushKey(key);
+}
+
+void SdlPc::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  exposed_ = true;
+}
+
+void SdlPc::TakeScreenshot() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string name = std::string("zoks-") + stamp + ".png";
+  for (int n = 2; std::filesystem::exists(name) && n < 100; ++n) {
+    name = std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png";
+  }
+  std::string error;
+  if (!SaveScreenshot(*this, name, error)) {
+    std::cerr << "zoks: no screenshot: " << error << "\n";
+    return;
+  }
+  std::cerr << "zoks: screenshot " << name << "\n";
+  if (settings_.record) {
+    // Noted in the script, so a replay can take the same picture at the same moment.
+    const int64_t us = Now();
+    char when[32];
+    std::snprintf(when, sizeof when, "%lld.%06lld", static_cast<long long>(us / 1'000'000),
+                  static_cast<long long>(us % 1'000'000));
+    *settings_.record << "# screenshot at " << when << ' ' << name << '\n' << std::flush;
+  }
+}
+
+SDL_Rect SdlPc::PictureRect() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Unit unit = DisplayUnit(settings_.aspect);
+  const int scale = std::min(w / unit.w, h / unit.h);
+  SDL_Rect r{};
+  if (scale >= 1) {
+    // Whole multiples keep every pixel the same width; the 4:3 height repeats every fifth row.
+    r.w = unit.w * scale;
+    r.h = unit.h * scale;
+  } else if (static_cast<int64_t>(w) * unit.h < static_cast<int64_t>(h) * unit.w) {
+    r.w = w;
+    r.h = w * unit.h / unit.w;
+  } else {
+    r.h = h;
+    r.w = h * unit.w / unit.h;
+  }
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+void SdlPc::PresentIfDue(int64_t wallUs, bool force) {
+  if (exposed_) force = true;
+  if (!force && wallUs - lastPresentUs_ < kFrameUs) return;
+  lastPresentUs_ = wallUs;
+  bool changed = force || !shownValid_ || Mode() != shownMode_;
+  if (Mode() == DisplayMode::Graphics) {
+    const uint8_t* video = VideoMemory();
+    if (changed || std::memcmp(video, shownVideo_.data(), kScreenBytes) != 0 ||
+        Palette() != shownPalette_) {
+      std::memcpy(shownVideo_.data(), video, kScreenBytes);
+      shownPalette_ = Palette();
+      uint32_t colours[256];
+      for (int i = 0; i < 256; ++i) {
+        colours[i] = 0xFF000000u | (uint32_t{Scale6To8(shownPalette_[i * 3])} << 16) |
+                     (uint32_t{Scale6To8(shownPalette_[i * 3 + 1])} << 8) |
+                     uint32_t{Scale6To8(shownPalette_[i * 3 + 2])};
+      }
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(graphicsTexture_, nullptr, &pixels, &pitch) == 0) {
+        for (int y = 0; y < kScreenHeight; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+          const uint8_t* src = shownVideo_.data() + y * kScreenWidth;
+          for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[src[x]];
+        }
+        SDL_UnlockTexture(graphicsTexture_);
+      }
+      changed = true;
+    }
+  } else {
+    const bool cursorOn = (wallUs / kBlinkUs) % 2 == 0;
+    const int cursor = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
+    if (changed || TextCells() != shownText_ || cursor != shownCursor_) {
+      shownText_ = TextCells();
+      shownCursor_ = cursor;
+      RenderTextScreen(*this, cursorOn, textRgb_);
+      SDL_UpdateTexture(textTexture_, nullptr, textRgb_.data(), kTextPictureWidth * 3);
+      changed = true;
+    }
+  }
+  shownMode_ = Mode();
+  shownValid_ = true;
+  exposed_ = false;
+  if (changed) Present();
+}
+
+void SdlPc::Present() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect rect = PictureRect();
+  SDL_RenderCopy(renderer_, Mode() == DisplayMode::Graphics ? graphicsTexture_ : textTexture_,
+                 nullptr, &rect);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace zoks

@@ -1,0 +1,103 @@
+// The real PC: the simulated machine shown in a window, fed by the keyboard and a gamepad,
+// heard through the audio device, and kept in step with the wall clock by sleeping.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Pc.h"
+#include "platform/sdl/SdlSpeaker.h"
+
+namespace zoks {
+
+struct SdlSettings {
+  bool fullscreen = false;
+  int scale = 0;  // the window as a multiple of 320 x 240; 0: as large as fits the desktop
+  bool aspect = true;
+  bool sound = true;
+  bool pauseWhenHidden = true;
+  std::ostream* record = nullptr;  // where the run's keys go as a key script, if anywhere
+};
+
+// Asks the next platform call to end the run (Ctrl+C, SIGTERM). Safe in a signal handler.
+void RequestQuitFromSignal();
+
+class SdlPc : public Pc {
+ public:
+  explicit SdlPc(const SdlSettings& settings);
+  ~SdlPc() override;
+
+  // Opens the window, the renderer and, if wanted, the audio device; SDL's video must be up.
+  // False with a reason when there is no window to be had. No sound device is not a failure.
+  bool Open(std::string& error);
+  // Sets the time of day the PC's clock starts from.
+  void SwitchOn(double secondsSinceMidnight);
+
+ protected:
+  void Idle() override;
+
+ private:
+  using WallClock = std::chrono::steady_clock;
+  int64_t WallUs() const;
+  // The slow part of Idle: events, pacing, the screen and the speaker.
+  void Sync();
+  void PumpEvents(int64_t wallUs);
+  void HandleEvent(const SDL_Event& event, int64_t wallUs);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void Deliver(KeyPress key);
+  void PresentIfDue(int64_t wallUs, bool force);
+  void Present();
+  void ToggleFullscreen();
+  void TakeScreenshot();
+  void WaitWhileHidden();
+  bool Hidden() const;
+  void ThrowIfQuit();
+  SDL_Rect PictureRect() const;
+
+  SdlSettings settings_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* graphicsTexture_ = nullptr;  // 320 x 200
+  SDL_Texture* textTexture_ = nullptr;      // 640 x 400
+  std::unique_ptr<SdlSpeaker> speaker_;
+  std::vector<SDL_GameController*> controllers_;
+
+  // Pacing: simulated time and wall time that correspond.
+  WallClock::time_point wallOrigin_;
+  int64_t simBaseUs_ = 0;
+  int64_t wallBaseUs_ = 0;
+  int64_t lastSyncSimUs_ = 0;
+  int callsSinceSync_ = 0;
+  int64_t lastPumpUs_ = -1'000'000;
+  int64_t lastPresentUs_ = -1'000'000;
+
+  // What the window shows now, so a frame that would look the same is not drawn again.
+  bool shownValid_ = false;
+  DisplayMode shownMode_ = DisplayMode::Text;
+  std::array<uint8_t, kScreenBytes> shownVideo_{};
+  std::array<uint8_t, 768> shownPalette_{};
+  std::array<uint8_t, kTextColumns * kTextRows> shownText_{};
+  int shownCursor_ = -1;
+  std::vector<uint8_t> textRgb_;
+
+  // Window state.
+  bool focusLost_ = false;
+  bool minimized_ = false;
+  bool quitAsked_ = false;
+  bool quitThrown_ = false;
+  bool exposed_ = false;  // the window needs drawing again (uncovered, resized)
+
+  // A held d-pad button repeats like a held key.
+  std::optional<uint8_t> heldButton_;
+  int64_t nextRepeatUs_ = 0;
+};
+
+}  // namespace zoks
