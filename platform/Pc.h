@@ -109,6 +109,9 @@ class Pc {
   // Waits for a key and gives its character (0 for keys without one).
   uint8_t WaitKeyChar();
   bool NumLock() const { return numLock_; }
+  // The keyboard side of a PC switches NumLock when the player presses the key; the game's
+  // keyboard reader turns it back on at every read.
+  void SetNumLock(bool on) { numLock_ = on; }
   // Called by the keyboard side of a PC (script, SDL events). A key beyond the 15 waiting ones
   // is dropped, as the PC's keyboard buffer does.
   void PushKey(KeyPress key);
