@@ -1,0 +1,294 @@
+// The score file: its records byte for byte, short and missing files, the bytes behind the
+// records, and saves that fail without touching the old table.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scores/Scores.h"
+#include "tests/scores_fixture.h"
+
+namespace zoks::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+const std::string kFile = "Score.dat";
+
+Bytes Record(uint8_t low, uint8_t high, const std::string& name12) {
+  Bytes r(2 + name12.size());
+  r[0] = low;
+  r[1] = high;
+  std::copy(name12.begin(), name12.end(), r.begin() + 2);
+  return r;
+}
+Bytes Concat(const std::vector<Bytes>& parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+const std::string kNul12(12, '\0');
+
+TEST(ScoreFile, RecordsAreWrittenByteForByteAndReadBack) {
+  ScratchFolder folder;
+  ScoresFixture f;
+  f.SetTable({300, -1, 32767, -32768, 0}, {"AB", "Zed", "ABCDEFGHIJKLMNO", "", "Noname"});
+  f.z.run.highScores[6] = {999, "Overflow"};  // the ranking's overflow never reaches the file
+  EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
+  EXPECT_EQ(f.pc.Mode(), DisplayMode::Text);
+  EXPECT_EQ(f.warnings.str(), "");
+
+  const Bytes expected = Concat({
+      Record(0x2C, 0x01, "AB          "),
+      Record(0xFF, 0xFF, "Zed         "),
+      Record(0xFF, 0x7F, "ABCDEFGHIJKL"),
+      Record(0x00, 0x80, "            "),
+      Record(0x00, 0x00, "Noname      "),
+  });
+  EXPECT_EQ(FileBytes(kFile), expected);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
+
+  ScoresFixture again;
+  ASSERT_TRUE(ReadScoreFile(again.z));
+  const struct {
+    int16_t score;
+    std::string name;
+  } want[] = {{300, "AB          "},
+              {-1, "Zed         "},
+              {32767, "ABCDEFGHIJKL"},
+              {-32768, "            "},
+              {0, "Noname      "}};
+  for (size_t k = 1; k <= 5; ++k) {
+    EXPECT_EQ(again.z.run.highScores[k].score, want[k - 1].score) << "entry " << k;
+    EXPECT_EQ(again.z.run.highScores[k].name, want[k - 1].name) << "entry " << k;
+  }
+  EXPECT_EQ(again.z.run.bestScore, 300);
+}
+
+TEST(ScoreFile, MissingAndShortFilesReadAsZeroBytes) {
+  const struct Case {
+    const char* what;
+    bool exists;
+    Bytes file;
+    std::array<int16_t, 5> scores;
+    std::array<std::string, 5> names;
+  } cases[] = {
+      {"missing", false, {}, {0, 0, 0, 0, 0}, {kNul12, kNul12, kNul12, kNul12, kNul12}},
+      {"empty", true, {}, {0, 0, 0, 0, 0}, {kNul12, kNul12, kNul12, kNul12, kNul12}},
+      {"one byte", true, {0x05}, {5, 0, 0, 0, 0}, {kNul12, kNul12, kNul12, kNul12, kNul12}},
+      {"one record",
+       true,
+       Record(0x2C, 0x01, "Ann         "),
+       {300, 0, 0, 0, 0},
+       {"Ann         ", kNul12, kNul12, kNul12, kNul12}},
+      {"a record and a half",
+       true,
+       Concat({Record(0x2C, 0x01, "Ann         "), {0xFF, 0xFF, 'B', 'o', 'b', '!'}}),
+       {300, -1, 0, 0, 0},
+       {"Ann         ", std::string("Bob!") + std::string(8, '\0'), kNul12, kNul12, kNul12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchFolder folder;
+    if (c.exists) WriteFileBytes(kFile, c.file);
+    ScoresFixture f;
+    f.SetTable({7, 7, 7, 7, 7}, {"old", "old", "old", "old", "old"});
+    f.z.run.bestScore = 7;
+    ASSERT_TRUE(ReadScoreFile(f.z));
+    EXPECT_EQ(f.warnings.str(), "");
+    for (size_t k = 1; k <= 5; ++k) {
+      EXPECT_EQ(f.z.run.highScores[k].score, c.scores[k - 1]) << "entry " << k;
+      EXPECT_EQ(f.z.run.highScores[k].name, c.names[k - 1]) << "entry " << k;
+    }
+    EXPECT_EQ(f.z.run.bestScore, c.scores[0]);
+    // Reading never changes the file; a missing one is created empty.
+    ASSERT_TRUE(std::filesystem::is_regular_file(kFile));
+    EXPECT_EQ(FileBytes(kFile), c.file);
+  }
+}
+
+TEST(ScoreFile, FirstRunWithoutAGameLeavesSeventyZeroBytes) {
+  ScratchFolder folder;
+  ScoresFixture f;
+  ASSERT_TRUE(ReadScoreFile(f.z));
+  EXPECT_EQ(FileBytes(kFile), Bytes{});
+  EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
+  EXPECT_EQ(FileBytes(kFile), Bytes(70, 0));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
+}
+
+TEST(ScoreFile, BytesBehindTheRecordsAreKept) {
+  // 100 bytes, and a file longer than one piece of the copy.
+  for (const size_t size : {size_t{100}, size_t{9000}}) {
+    SCOPED_TRACE(size);
+    ScratchFolder folder;
+    Bytes old(size);
+    for (size_t i = 0; i < size; ++i) old[i] = static_cast<uint8_t>(i * 7 + 3);
+    WriteFileBytes(kFile, old);
+    ScoresFixture f;
+    ASSERT_TRUE(ReadScoreFile(f.z));
+    f.z.run.highScores[3] = {300, "AB"};
+    EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
+    const Bytes now = FileBytes(kFile);
+    ASSERT_EQ(now.size(), size);
+    EXPECT_TRUE(std::equal(now.begin() + 70, now.end(), old.begin() + 70));
+    EXPECT_EQ(Bytes(now.begin() + 28, now.begin() + 42), Record(0x2C, 0x01, "AB          "));
+    // The other records go back as they were read.
+    EXPECT_TRUE(std::equal(now.begin(), now.begin() + 28, old.begin()));
+    EXPECT_TRUE(std::equal(now.begin() + 42, now.begin() + 70, old.begin() + 42));
+  }
+}
+
+TEST(ScoreFile, KeepsTheModeOfTheOldFile) {
+  ScratchFolder folder;
+  WriteFileBytes(kFile, Bytes(70, 0));
+  std::filesystem::permissions(
+      kFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                 std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+  ScoresFixture f;
+  ASSERT_TRUE(ReadScoreFile(f.z));
+  EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
+  EXPECT_EQ(std::filesystem::status(kFile).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+}
+
+// A save that fails says which file and why, returns a non-zero status, leaves the old file as
+// it was and no temporary file behind.
+TEST(ScoreFile, FailedSavesLeaveTheOldFileAsItWas) {
+  const Bytes old = Concat({Record(0x2C, 0x01, "Ann         "), Bytes(56, 0), Bytes(10, 0xAA)});
+
+  {
+    SCOPED_TRACE("Score.dat replaced by a folder");
+    ScratchFolder folder;
+    ScoresFixture f;
+    ASSERT_TRUE(ReadScoreFile(f.z));
+    std::filesystem::remove(kFile);
+    std::filesystem::create_directory(kFile);
+    EXPECT_EQ(SaveScoresAndEnd(f.z), 1);
+    EXPECT_EQ(f.pc.Mode(), DisplayMode::Text);
+    EXPECT_NE(f.warnings.str().find("Score.dat"), std::string::npos) << f.warnings.str();
+    EXPECT_NE(f.warnings.str().find("Is a directory"), std::string::npos) << f.warnings.str();
+    EXPECT_TRUE(std::filesystem::is_directory(kFile));
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
+  }
+  {
+    SCOPED_TRACE("the disk fills up while the new table is written");
+    ScratchFolder folder;
+    WriteFileBytes(kFile, old);
+    ScoresFixture f;
+    ASSERT_TRUE(ReadScoreFile(f.z));
+    f.z.run.highScores[1] = {500, "Bea"};
+    const std::string seen = InChild(
+        [&] {
+          const int status = SaveScoresAndEnd(f.z);
+          return std::to_string(status) + " " + f.warnings.str();
+        },
+        false,
+        [] {
+          // No file may grow past 40 bytes: the temporary file's write fails part way.
+          std::signal(SIGXFSZ, SIG_IGN);
+          const rlimit limit{40, 40};
+          setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    EXPECT_EQ(seen.substr(0, 2), "1 ") << seen;
+    EXPECT_NE(seen.find("Score.dat.tmp-"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("File too large"), std::string::npos) << seen;
+    EXPECT_EQ(FileBytes(kFile), old);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
+  }
+  {
+    SCOPED_TRACE("a read-only Score.dat");
+    ScratchFolder folder;
+    WriteFileBytes(kFile, old);
+    std::filesystem::permissions(kFile, std::filesystem::perms::owner_read |
+                                            std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    ScoresFixture f;
+    const std::string seen = AsPlainUser([&] {
+      const bool read = ReadScoreFile(f.z);
+      // The player hears of it when the game starts, and again when the save fails.
+      const std::string atStart = f.warnings.str();
+      f.z.run.highScores[1] = {500, "Bea"};
+      const int status = SaveScoresAndEnd(f.z);
+      return std::string(read ? "read " : "unread ") + std::to_string(status) + "\n" + atStart +
+             "--\n" + f.warnings.str().substr(atStart.size());
+    });
+    EXPECT_EQ(seen.substr(0, 7), "read 1\n") << seen;
+    const size_t split = seen.find("--\n");
+    ASSERT_NE(split, std::string::npos) << seen;
+    EXPECT_NE(seen.substr(0, split).find("Score.dat is not writable"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Permission denied", split), std::string::npos) << seen;
+    EXPECT_EQ(FileBytes(kFile), old);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
+  }
+}
+
+TEST(ScoreFile, AFolderThatTakesNoNewFilesStillSavesIntoAWritableScoreFile) {
+  ScratchFolder folder;
+  Bytes old(100, 0x5A);
+  WriteFileBytes(kFile, old);
+  std::filesystem::permissions(kFile, std::filesystem::perms::all);
+  std::filesystem::permissions(
+      folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                         std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+  ScoresFixture f;
+  const std::string seen = AsPlainUser([&] {
+    const bool read = ReadScoreFile(f.z);
+    f.z.run.highScores[1] = {300, "AB"};
+    const int status = SaveScoresAndEnd(f.z);
+    return std::string(read ? "read " : "unread ") + std::to_string(status) + "\n" +
+           f.warnings.str();
+  });
+  EXPECT_EQ(seen, "read 0\n");
+  const Bytes now = FileBytes(kFile);
+  ASSERT_EQ(now.size(), 100u);
+  EXPECT_EQ(Bytes(now.begin(), now.begin() + 14), Record(0x2C, 0x01, "AB          "));
+  EXPECT_EQ(Bytes(now.begin() + 14, now.begin() + 28), Record(0x5A, 0x5A, std::string(12, 0x5A)));
+  EXPECT_TRUE(std::all_of(now.begin() + 70, now.end(), [](uint8_t b) { return b == 0x5A; }));
+}
+
+// A score file that cannot be read or created stops the program before any game is played.
+TEST(ScoreFile, UnreadableOrUncreatableFilesAreReported) {
+  {
+    SCOPED_TRACE("Score.dat is a folder");
+    ScratchFolder folder;
+    std::filesystem::create_directory(kFile);
+    ScoresFixture f;
+    EXPECT_FALSE(ReadScoreFile(f.z));
+    EXPECT_NE(f.warnings.str().find("cannot read Score.dat: Is a directory"), std::string::npos)
+        << f.warnings.str();
+  }
+  {
+    SCOPED_TRACE("Score.dat may not be read");
+    ScratchFolder folder;
+    WriteFileBytes(kFile, Bytes(70, 1));
+    std::filesystem::permissions(kFile, std::filesystem::perms::owner_write);
+    ScoresFixture f;
+    const std::string seen = AsPlainUser([&] {
+      const bool read = ReadScoreFile(f.z);
+      return std::string(read ? "read\n" : "unread\n") + f.warnings.str();
+    });
+    EXPECT_EQ(seen, "unread\nzoks: cannot open Score.dat: Permission denied\n");
+  }
+  {
+    SCOPED_TRACE("a missing Score.dat in a folder that takes no new files");
+    ScratchFolder folder;
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::owner_exec |
+                                                    std::filesystem::perms::others_read |
+                                                    std::filesystem::perms::others_exec);
+    ScoresFixture f;
+    const std::string seen = AsPlainUser([&] {
+      const bool read = ReadScoreFile(f.z);
+      return std::string(read ? "read\n" : "unread\n") + f.warnings.str();
+    });
+    EXPECT_EQ(seen, "unread\nzoks: cannot create Score.dat: Permission denied\n");
+    EXPECT_FALSE(std::filesystem::exists(kFile));
+  }
+}
+
+}  // namespace
+}  // namespace zoks::test
