@@ -1,5 +1,12 @@
-// The LZW picture decoder: reads the packed codes through a 1 KiB window, rebuilds the strings
-// from the dictionary and puts the decoded picture on the screen in one block.
+// The LZW picture decoder: codes come from a 64-bit look at the packed stream, and every
+// string is copied from where it already stands in the decoded output, then the picture goes
+// to the screen in one block.
+//
+// Each dictionary entry is the previous string plus the first byte of the next one, and those
+// bytes lie side by side in the output. So an entry is kept as the place and length of its
+// bytes there: decoding a code is one forward copy, with no walk down a chain of prefixes and
+// no reversal through a stack. The output is byte for byte that of the plain prefix/suffix
+// decoder.
 #include "gfx/Picture.h"
 
 #include <algorithm>
@@ -9,92 +16,77 @@ namespace zoks {
 
 namespace {
 
-constexpr size_t kWindowBytes = 1024;
-constexpr size_t kBlockBytes = 1024;
-constexpr uint16_t kMaxCodeWidth = 12;
+constexpr unsigned kMaxCodeWidth = 12;
+// Copies move 8 bytes at a time and may run up to 7 bytes past the string's end.
+constexpr size_t kChunk = 8;
 
-// One picture's decode: the stream and output positions and the code width.
-struct Decode {
-  LzwDecoder& d;
-  std::span<const uint8_t> packed;
-  std::span<uint8_t> buffer;
-  size_t nextStreamByte = 0;  // the next packed byte not yet in the window
-  size_t bitPosition = 0;     // of the next code, from the start of the window
-  uint16_t codeWidth = 9;
-  uint16_t widthLimit = 512;
-  size_t blockCount = 0;
-  size_t written = 0;  // bytes copied from the output block to the buffer
-  size_t stackCount = 0;
-  bool full = false;  // a byte did not fit the buffer
+struct BitReader {
+  const uint8_t* data;
+  size_t size;
+  uint64_t position = 0;  // bit offset of the next code in the stream
 
-  // Moves packed bytes into the window at `at`; bytes past the loaded data read as zeros.
-  void FillWindow(size_t at, size_t count) {
-    for (size_t k = 0; k < count; ++k, ++nextStreamByte) {
-      d.inputWindow[at + k] = nextStreamByte < packed.size() ? packed[nextStreamByte] : 0;
+  // True once the next code would begin past the end of the loaded data.
+  bool Exhausted() const { return position >= static_cast<uint64_t>(size) * 8; }
+
+  // The next code, least significant bit first; bits past the loaded data read as zeros.
+  unsigned ReadCode(unsigned width) {
+    const size_t at = static_cast<size_t>(position >> 3);
+    uint64_t bits = 0;
+    if (at + 8 <= size) {
+      std::memcpy(&bits, data + at, 8);
+    } else {
+      for (size_t k = 0; at + k < size; ++k) bits |= static_cast<uint64_t>(data[at + k]) << (8 * k);
     }
-  }
-
-  // True once the next code would begin past the end of the loaded data: the stream ran out.
-  bool StreamExhausted() const {
-    const size_t windowStart = nextStreamByte - kWindowBytes;
-    return windowStart * 8 + bitPosition >= packed.size() * 8;
-  }
-
-  uint16_t ReadCode() {
-    const size_t p = bitPosition;
-    bitPosition = p + codeWidth;
-    size_t i = p / 8;
-    const size_t b = p % 8;
-    // Fewer than 3 bytes left in the window: keep the rest at its front and refill behind it.
-    if (i >= kWindowBytes - 3) {
-      std::memmove(d.inputWindow.data(), d.inputWindow.data() + i, kWindowBytes - i);
-      FillWindow(kWindowBytes - i, i);
-      bitPosition = b + codeWidth;
-      i = 0;
-    }
-    const uint32_t bits = d.inputWindow[i] | (d.inputWindow[i + 1] << 8) |
-                          (static_cast<uint32_t>(d.inputWindow[i + 2]) << 16);
-    return static_cast<uint16_t>((bits >> b) & ((1u << codeWidth) - 1));
-  }
-
-  void FlushBlock() {
-    if (blockCount == 0) return;
-    std::memcpy(buffer.data() + written, d.outputBlock.data(), blockCount);
-    written += blockCount;
-    blockCount = 0;
-  }
-
-  // Stores one decoded byte; false when the buffer cannot take it.
-  bool EmitByte(uint8_t v) {
-    if (written + blockCount == buffer.size()) {
-      full = true;
-      return false;
-    }
-    if (blockCount == kBlockBytes) FlushBlock();
-    d.outputBlock[blockCount++] = v;
-    return true;
+    const unsigned code = static_cast<unsigned>(bits >> (position & 7)) & ((1u << width) - 1);
+    position += width;
+    return code;
   }
 };
+
+// Copies `length` bytes from out[from] to out[to], front to back, so a string that overlaps
+// its own source (the code that defines itself) repeats as it should. Stops at the buffer's
+// end; false when the string did not fit.
+bool EmitString(uint8_t* out, size_t capacity, size_t to, size_t from, size_t length) {
+  const size_t distance = to - from;
+  if ((length <= distance || distance >= kChunk) && to + length + kChunk - 1 <= capacity) {
+    // Each chunk reads only bytes that are final already: either the source ends before the
+    // destination begins, or the source lies at least one chunk behind.
+    for (size_t k = 0; k < length; k += kChunk) std::memcpy(out + to + k, out + from + k, kChunk);
+    return true;
+  }
+  const size_t fits = std::min(length, capacity - to);
+  for (size_t k = 0; k < fits; ++k) out[to + k] = out[from + k];
+  return fits == length;
+}
 
 }  // namespace
 
 PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> packed,
                                   std::span<uint8_t> buffer) {
-  Decode s{decoder, packed, buffer};
-  LzwDecoder& d = decoder;
-  s.FillWindow(0, kWindowBytes);
+  auto& dictionary = decoder.dictionary;
+  BitReader in{packed.data(), packed.size()};
+  uint8_t* const out = buffer.data();
+  const size_t capacity = buffer.size();
+  size_t written = 0;
+  unsigned codeWidth = 9;
+  unsigned widthLimit = 512;
   // Every picture starts from an empty dictionary, so a stream that lacks its opening clear
   // code decodes on its own terms instead of through strings left by the previous picture.
-  d.nextCode = kFirstStringCode;
+  unsigned nextCode = kFirstStringCode;
+  unsigned previousCode = decoder.previousCode;
   bool havePrevious = false;  // false right after a clear code: no string to extend yet
+  size_t previousStart = 0;   // where the previous code's string stands in the output
+  size_t previousLength = 0;
   bool damaged = false;
   bool ended = false;
+  bool full = false;
   bool first = true;
-  while (!s.StreamExhausted()) {
-    const uint16_t c = s.ReadCode();
+
+  while (!in.Exhausted()) {
+    const unsigned c = in.ReadCode(codeWidth);
     const bool openingCode = first;
-    if (first && c != kClearCode) damaged = true;
     first = false;
+    if (openingCode && c != kClearCode) damaged = true;
     if (c == kEndCode) {
       if (!havePrevious) damaged = true;
       ended = true;
@@ -103,61 +95,64 @@ PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> 
     if (c == kClearCode) {
       // A clear code right after another one is harmless but not what an encoder writes.
       if (!havePrevious && !openingCode) damaged = true;
-      s.codeWidth = 9;
-      s.widthLimit = 512;
-      d.nextCode = kFirstStringCode;
+      codeWidth = 9;
+      widthLimit = 512;
+      nextCode = kFirstStringCode;
       havePrevious = false;
       continue;
     }
-    if (!havePrevious) {
-      // The code after a clear code is a single byte; anything else names no string.
-      if (c > 255) {
-        damaged = true;
+    size_t length;
+    if (c < 256) {
+      if (written == capacity) {
+        full = true;
         break;
       }
-      if (!s.EmitByte(static_cast<uint8_t>(c))) break;
-      d.previousCode = c;
-      d.firstByte = static_cast<uint8_t>(c);
-      havePrevious = true;
-      continue;
-    }
-    if (c > d.nextCode) {
+      out[written] = static_cast<uint8_t>(c);
+      length = 1;
+    } else if (!havePrevious || c > nextCode) {
+      // After a clear code only single bytes make sense; above NextCode no string exists.
       damaged = true;
       break;
-    }
-    uint16_t cur = c;
-    if (c == d.nextCode) {
-      // The string being defined by this very code: the previous string and its first byte.
-      cur = d.previousCode;
-      d.stack[s.stackCount++] = d.firstByte;
-    }
-    while (cur > 255) {
-      d.stack[s.stackCount++] = d.dictionary[cur].suffix;
-      cur = d.dictionary[cur].prefix;
-    }
-    d.firstByte = static_cast<uint8_t>(cur);
-    d.stack[s.stackCount++] = d.firstByte;
-    while (s.stackCount > 0 && s.EmitByte(d.stack[--s.stackCount])) {
-    }
-    if (s.full) break;
-    if (d.nextCode < kDictionaryEntries) {
-      d.dictionary[d.nextCode] = {d.previousCode, d.firstByte};
-      ++d.nextCode;
     } else {
-      // The dictionary is full and no clear code came: store nothing more and go on with
-      // 12-bit codes, as GIF decoders do.
-      damaged = true;
+      // A code equal to NextCode is the string it defines: the previous string and its own
+      // first byte, which the overlapping copy repeats.
+      const bool selfDefining = c == nextCode;
+      const size_t from = selfDefining ? previousStart : dictionary[c].start;
+      length = selfDefining ? previousLength + 1 : dictionary[c].length;
+      if (!EmitString(out, capacity, written, from, length)) {
+        written = capacity;
+        full = true;
+        break;
+      }
     }
-    d.previousCode = c;
-    if (d.nextCode >= s.widthLimit && s.codeWidth != kMaxCodeWidth) {
-      ++s.codeWidth;
-      s.widthLimit *= 2;
+    if (havePrevious) {
+      if (nextCode < kDictionaryEntries) {
+        dictionary[nextCode] = {static_cast<uint32_t>(previousStart),
+                                static_cast<uint32_t>(previousLength + 1)};
+        ++nextCode;
+        if (nextCode >= widthLimit && codeWidth != kMaxCodeWidth) {
+          ++codeWidth;
+          widthLimit *= 2;
+        }
+      } else {
+        // The dictionary is full and no clear code came: store nothing more and go on with
+        // 12-bit codes, as GIF decoders do.
+        damaged = true;
+      }
     }
+    havePrevious = true;
+    previousCode = c;
+    previousStart = written;
+    previousLength = length;
+    written += length;
   }
-  s.FlushBlock();
+
+  decoder.nextCode = static_cast<uint16_t>(nextCode);
+  decoder.previousCode = static_cast<uint16_t>(previousCode);
+  decoder.firstByte = previousLength > 0 ? out[previousStart] : 0;
   PictureResult result;
-  result.decodedBytes = s.written;
-  result.wellFormed = ended && !damaged && !s.full && s.written >= kPictureBytes;
+  result.decodedBytes = written;
+  result.wellFormed = ended && !damaged && !full && written >= kPictureBytes;
   return result;
 }
 

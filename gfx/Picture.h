@@ -24,18 +24,15 @@ inline constexpr size_t kPictureBytes = kPictureHeaderBytes + kScreenBytes;
 // The decoder's state for the whole run. The dictionary and the codes carried from one picture
 // to the next are made valid again by each stream's opening clear code.
 struct LzwDecoder {
+  // Entry k's string already stands in the decoded output: `length` bytes from `start`.
   struct Entry {
-    uint16_t prefix = 0;
-    uint8_t suffix = 0;
+    uint32_t start = 0;
+    uint32_t length = 0;
   };
   std::array<Entry, kDictionaryEntries> dictionary{};
   uint16_t nextCode = 258;
   uint16_t previousCode = 0;
   uint8_t firstByte = 0;
-  // Working state of one decode; the implementation owns its meaning.
-  std::array<uint8_t, 1024> inputWindow{};
-  std::array<uint8_t, 1024> outputBlock{};
-  std::array<uint8_t, 4096> stack{};
 };
 
 // What a decode found, for warnings about damaged pictures.

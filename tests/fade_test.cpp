@@ -158,8 +158,8 @@ TEST(FadeIn, ListsWithoutThatPaletteChangeNothing) {
   Bytes overlong;
   AppendImage(overlong, 2, 2, 1);
   overlong[0] = 0xFF;
-  Bytes cutChunk = OneImageWithPalette(target);
-  cutChunk.resize(cutChunk.size() - 100);
+  const Bytes whole = OneImageWithPalette(target);
+  const Bytes cutChunk(whole.begin(), whole.begin() + 400);
   for (const Bytes& damaged : {empty, overlong, cutChunk, Bytes{}}) {
     HeadlessPc pc;
     pc.SetGraphicsMode();

@@ -10,6 +10,7 @@
 
 #include "platform/headless/HeadlessPc.h"
 #include "tests/GifVectors.h"
+#include "tests/LzwReference.h"
 #include "tests/LzwStreams.h"
 
 namespace zoks {
@@ -64,7 +65,12 @@ std::vector<Code> LiteralRun(int count, Bytes& expected) {
 struct GifCase {
   const char* name;
   Bytes picture;
+  bool fillsDictionary = true;
 };
+
+void PrintTo(const GifCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GiflibPictures : public ::testing::TestWithParam<GifCase> {};
 
@@ -77,6 +83,13 @@ TEST_P(GiflibPictures, DecodeToGiflibsPixels) {
   const Decoded ours = Decode(stream);
   EXPECT_EQ(ours.bytes, giflibPixels);
   EXPECT_EQ(ours.result.wellFormed, picture.size() >= kPictureBytes);
+  // The full-size pictures fill the dictionary: giflib's clear codes come in time for us.
+  const auto plain = lzwreference::Decode(stream, kBufferBytes);
+  EXPECT_EQ(plain.bytes, giflibPixels);
+  if (GetParam().fillsDictionary) {
+    EXPECT_GT(plain.clearCodes, 1);
+    EXPECT_EQ(plain.maxWidth, 12);
+  }
 }
 
 std::vector<GifCase> GifCases() {
@@ -84,13 +97,14 @@ std::vector<GifCase> GifCases() {
   cases.push_back({"ArtLike", gifvectors::ArtLikePicture(1)});
   cases.push_back({"ArtLikeOther", gifvectors::ArtLikePicture(7)});
   cases.push_back({"Noise", gifvectors::NoisePicture(2)});
-  cases.push_back({"OneColour", Bytes(kPictureBytes, 42)});
-  cases.push_back({"SmallNoise", gifvectors::NoisePicture(3, 1000)});
+  // One colour: long strings that each define themselves, and no clear code needed.
+  cases.push_back({"OneColour", Bytes(kPictureBytes, 42), false});
+  cases.push_back({"SmallNoise", gifvectors::NoisePicture(3, 1000), false});
   // Longer than the screen, still inside the buffer: every byte is kept.
   cases.push_back({"LongerThanScreen", gifvectors::NoisePicture(4, kBufferBytes)});
   Bytes stripes(kPictureBytes);
   for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<uint8_t>((i / 3) % 5);
-  cases.push_back({"Stripes", stripes});
+  cases.push_back({"Stripes", stripes, false});
   return cases;
 }
 
@@ -263,6 +277,62 @@ TEST(PictureStream, GarbageTerminatesInsideTheBuffer) {
   EXPECT_GT(zeros.result.decodedBytes, 10000u);
   EXPECT_TRUE(
       std::all_of(zeros.bytes.begin(), zeros.bytes.end(), [](uint8_t b) { return b == 0; }));
+}
+
+// --- The fast decoder against the straightforward one ------------------------------------
+
+// Streams of every kind: good ones from giflib and from our encoder, cut ones, ones with
+// flipped bits, and garbage; each decoded into buffers of several sizes.
+std::vector<Bytes> ComparisonStreams() {
+  std::vector<Bytes> streams;
+  std::vector<Bytes> good;
+  for (uint64_t seed : {11, 12}) {
+    good.push_back(
+        gifvectors::LzwStreamOf(gifvectors::EncodeGifRow(gifvectors::ArtLikePicture(seed))));
+  }
+  good.push_back(gifvectors::LzwStreamOf(gifvectors::EncodeGifRow(gifvectors::NoisePicture(13))));
+  const Bytes art = gifvectors::ArtLikePicture(14);
+  good.push_back(lzwstreams::Encode(art, {.clearAt = 0}));
+  good.push_back(lzwstreams::Encode(art, {.openingClear = false}));
+  good.push_back(lzwstreams::Encode(art, {.endCode = false}));
+  good.push_back(lzwstreams::Encode(Bytes(70000, 9)));
+  streams.insert(streams.end(), good.begin(), good.end());
+  gifvectors::Noise noise(99);
+  for (const Bytes& g : good) {
+    for (int cut = 0; cut < 12; ++cut) {
+      const size_t keep = noise.Next() % g.size();
+      streams.emplace_back(g.begin(), g.begin() + static_cast<std::ptrdiff_t>(keep));
+    }
+    for (int flips = 0; flips < 12; ++flips) {
+      Bytes damaged = g;
+      for (int k = 0; k <= flips % 3; ++k) {
+        damaged[noise.Next() % damaged.size()] ^= static_cast<uint8_t>(1u << (noise.Next() % 8));
+      }
+      streams.push_back(damaged);
+    }
+  }
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    Bytes garbage = gifvectors::NoisePicture(seed, 1 + seed * 211 % 3000);
+    garbage[0] = 0;  // mostly an opening clear code
+    streams.push_back(garbage);
+  }
+  streams.push_back(Bytes(5000, 0));
+  streams.push_back(Bytes(5000, 0xFF));
+  return streams;
+}
+
+TEST(PictureStream, MatchesTheStraightforwardDecoder) {
+  const std::vector<Bytes> streams = ComparisonStreams();
+  for (size_t capacity : {size_t{0}, size_t{1}, size_t{7}, size_t{1000}, size_t{64003},
+                          kPictureBytes, kBufferBytes}) {
+    for (size_t i = 0; i < streams.size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "stream " << i << ", buffer " << capacity);
+      const auto plain = lzwreference::Decode(streams[i], capacity);
+      const Decoded fast = Decode(streams[i], capacity);
+      ASSERT_EQ(fast.bytes, plain.bytes);
+      ASSERT_EQ(fast.result.wellFormed, plain.wellFormed);
+    }
+  }
 }
 
 // --- On the screen -------------------------------------------------------------------------
