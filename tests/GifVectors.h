@@ -30,8 +30,9 @@ struct Noise {
   }
 };
 
-// Something like the game's artwork: a sky of smooth bands, flat ground, a few filled shapes
-// and a little dither, in colours 16 and up.
+// Something like the game's artwork, which packs to about a quarter of its size: a dithered sky
+// of smooth bands, flat ground with a little texture, and shaded round and square shapes, in
+// colours 16 and up.
 inline std::vector<uint8_t> ArtLikePicture(uint64_t seed) {
   Noise noise(seed);
   std::vector<uint8_t> picture(kHeader + kWidth * kHeight);
@@ -44,11 +45,13 @@ inline std::vector<uint8_t> ArtLikePicture(uint64_t seed) {
     for (int x = 0; x < kWidth; ++x) {
       uint8_t c;
       if (y < 120) {
-        // Gradient sky with an ordered dither between bands.
-        const int band = (y * 40 + ((x ^ y) & 3) * 8) / 120;
+        // A gradient sky: 40 bands, their edges dithered at random.
+        const int band = (y * 40 + static_cast<int>(noise.Next() % 240)) / 120;
         c = static_cast<uint8_t>(16 + band);
       } else {
-        c = static_cast<uint8_t>(100 + ((x / 40 + y / 25) % 3));
+        // Fields of flat colour with a speck here and there.
+        c = static_cast<uint8_t>(100 + ((x / 40 + y / 25) % 3) * 4);
+        if (noise.Next() % 4 == 0) c = static_cast<uint8_t>(c + 1 + noise.Next() % 2);
       }
       pixels[y * kWidth + x] = c;
     }
@@ -63,8 +66,10 @@ inline std::vector<uint8_t> ArtLikePicture(uint64_t seed) {
       for (int x = std::max(0, cx - r); x < std::min(kWidth, cx + r); ++x) {
         const int dx = x - cx, dy = y - cy;
         if (!round || dx * dx + dy * dy < r * r) {
-          // Shaded shapes: a light edge towards the top left.
-          pixels[y * kWidth + x] = static_cast<uint8_t>(colour + (dx + dy < -r / 2 ? 1 : 0));
+          // Shaded from the top left, in four dithered steps.
+          const int shade =
+              ((dx + dy + 2 * r) * 4 + static_cast<int>(noise.Next() % 24)) / (4 * r + 8);
+          pixels[y * kWidth + x] = static_cast<uint8_t>(colour + shade);
         }
       }
     }
