@@ -174,6 +174,26 @@ struct PlayFixture {
     return true;
   }
 
+  // What a game start leaves for the play loop: the fall interval, the level clock started
+  // now, the first column still to come, and the empty preview box (colour 9 here) captured.
+  void ReadyToPlay(int dropInterval = 14500) {
+    z.game.dropInterval = static_cast<int16_t>(dropInterval);
+    z.game.levelStart = pc.Clock();
+    z.game.firstColumn = 1;
+    FillBox(z.screen, 283, 12, 297, 71, kPreviewColour);
+    CaptureRect(z.screen, 283, 12, 297, 71, Span(z.run.buffers.previewBackground));
+  }
+  static constexpr int kPreviewColour = 9;
+  // Makes the next spawn bring exactly this column (colours bottom first), as if it had been
+  // the preview.
+  void ForceNextColumn(const std::vector<int>& colours) {
+    z.game.firstColumn = -1;
+    z.game.nextCount = static_cast<int16_t>(colours.size());
+    z.game.nextColours.fill(0);
+    for (size_t i = 0; i < colours.size(); ++i)
+      z.game.nextColours[i + 1] = static_cast<int16_t>(colours[i]);
+  }
+
   // Types a key (a name such as "Left" or "Esc", or one character) `afterUs` microseconds of
   // simulated time from now.
   void Key(std::string_view name, int64_t afterUs = 0) {
