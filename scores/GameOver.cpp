@@ -1,0 +1,58 @@
+// The end of a game: the well fills with one kind of zok from the top and the bottom at once,
+// "GAME OVER" is written across it, and the score board or the level select follows.
+#include <cmath>
+
+#include "game/Flow.h"
+#include "game/Helpers.h"
+#include "gfx/ImageList.h"
+#include "gfx/Text.h"
+#include "sound/Sound.h"
+
+namespace zoks {
+
+namespace {
+
+constexpr int kEscKeyCode = 27;
+
+// One word in three layers: a colour-1 shadow two pixels down and right, a black one one pixel
+// down and right, and the yellow face.
+struct Layer {
+  const char* text;
+  int colour;
+  int x;
+  int y;
+};
+constexpr Layer kGameOverLayers[] = {
+    {"GAME", 1, 167, 90},  {"OVER", 1, 167, 108}, {"GAME", 0, 166, 89},
+    {"OVER", 0, 166, 107}, {"GAME", 14, 165, 88}, {"OVER", 14, 165, 106},
+};
+
+}  // namespace
+
+Next GameOver(Zoks& z) {
+  // One zok image fills every cell, whatever the well held, the falling column included.
+  const int n = static_cast<int>(std::floor(5 * z.pc.Random())) + 1;
+  const ByteView pieces = View(z.run.buffers.pieceList);
+  for (int p = 1; p <= 6; ++p) {
+    PlayPassTone(z, p);
+    const int yTop = well::kTop + well::kCell * (p - 1);
+    const int yBottom = 189 - yTop;
+    for (int c = 0; c < well::kColumns; ++c) {
+      const int x = well::kLeft + well::kCell * c;
+      DrawImage(z.screen, n, x, yTop, pieces);
+      DrawImage(z.screen, n, x, yBottom, pieces);
+    }
+    WaitSeconds(z, 0.05);
+  }
+  for (const Layer& layer : kGameOverLayers) {
+    DrawText(z.screen, layer.colour, 2, 2, layer.x, layer.y, layer.text);
+  }
+  WaitSeconds(z, 2.0);
+
+  // A game left with Esc is not ranked.
+  if (z.game.lastKey == kEscKeyCode) return Next::LevelSelect;
+  if (z.run.bestScore < z.game.score) z.run.bestScore = z.game.score;
+  return Next::ScoreBoard;
+}
+
+}  // namespace zoks
