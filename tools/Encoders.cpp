@@ -201,7 +201,10 @@ bool ParseImageList(std::span<const uint8_t> list, std::vector<ListImage>& image
     if (tag("*EOF")) return true;
     // A packed file without its own marker unpacks to its entries, the "*" of the marker the
     // loader put behind it, and then that marker.
-    if (list.size() - at == 1 && list[at] == '*') return true;
+    if (list[at] == '*' &&
+        (list.size() - at == 1 ||
+         (list.size() - at >= 5 && std::memcmp(list.data() + at + 1, "*EOF", 4) == 0)))
+      return true;
     if (tag("palt")) {
       if (images.empty() || images.back().palette) {
         error = "palette chunk at byte " + std::to_string(at) + " follows no image";
