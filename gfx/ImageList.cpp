@@ -1,6 +1,7 @@
 // The image-list walk and the image drawers.
 #include "gfx/ImageList.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zoks {
@@ -18,9 +19,12 @@ enum class Mode { Copy, Xor, Transparent };
 void BlitRows(Screen& screen, const ImageView& image, ByteView list, int x, int screenY,
               int firstRow, int rows, Mode mode) {
   if (!screen.target) return;
-  for (int r = 0; r < rows; ++r) {
+  // Only rows that land on the screen are visited: a damaged image tens of thousands of rows
+  // tall then costs no more than one that fits, even in the rising reveal's many passes.
+  const int firstVisible = std::max(0, -screenY);
+  const int endVisible = std::min(rows, kScreenHeight - screenY);
+  for (int r = firstVisible; r < endVisible; ++r) {
     const int y = screenY + r;
-    if (y < 0 || y >= kScreenHeight) continue;
     const uint8_t* src = list.data() + image.pixelOffset +
                          static_cast<size_t>(firstRow + r) * static_cast<size_t>(image.width);
     uint8_t* row = screen.target + screen.rowTable[y];
