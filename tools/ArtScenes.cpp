@@ -170,8 +170,11 @@ Picture Meadow() {
       c, [](int x) { return 172 - 14 * std::sin(x * 0.013 + 0.8) - 6 * Noise1(x / 40.0, 5); }, near,
       nearN, 4);
   // Round trees on the middle hills.
-  for (const auto& [tx, size] :
+  for (const auto& spot :
        {std::pair{28, 9.0}, {46, 7.0}, {100, 8.0}, {268, 10.0}, {306, 7.5}}) {
+    // Plain copies: clang before 16 cannot capture structured bindings in a lambda.
+    const int tx = spot.first;
+    const double size = spot.second;
     const double ground = Ridge(tx, 23, 150, 22, 90, 3) + 6 * std::sin(tx * 0.02);
     c.FillRect(tx - 1, static_cast<int>(ground - size * 0.6), tx + 1, static_cast<int>(ground + 2),
                trunk);

@@ -17,6 +17,7 @@
 #include "platform/PngFile.h"
 #include "tools/Art.h"
 #include "tools/Encoders.h"
+#include "tools/Preview.h"
 
 namespace zoks::tools {
 
@@ -30,7 +31,8 @@ constexpr int kMaxSteps = 65000;    // and unpacks at most this many steps
 const char* kUsage =
     "usage: zoks-art build DIR | export FILE OUT.png [--image N] [--palette PATH] "
     "[--palette-image N] | import IN.png FILE [--image N] [--palette-only] [--force] | "
-    "info FILE | raw FILE OUT  (FILE kinds by name; --kind picture|list|packed overrides)";
+    "info FILE | raw FILE OUT | preview DIR OUT.png [--screen title|play|board] [--level N] "
+    "[--mono]  (FILE kinds by name; --kind picture|list|packed overrides)";
 
 // A failure that ends the command with its message and status.
 struct Failure {
@@ -204,6 +206,9 @@ struct Options {
   bool paletteOnly = false;
   bool force = false;
   std::string kind;
+  std::string screen = "play";
+  int level = 1;
+  bool mono = false;
 };
 
 int NumberArg(const std::string& option, const std::string& value) {
@@ -236,6 +241,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.paletteOnly = true;
     } else if (a == "--force") {
       options.force = true;
+    } else if (a == "--screen") {
+      options.screen = value();
+    } else if (a == "--level") {
+      options.level = NumberArg(a, value());
+      if (options.level > 5) Fail("--level needs a number from 1 to 5");
+    } else if (a == "--mono") {
+      options.mono = true;
     } else if (a == "--kind") {
       options.kind = value();
     } else if (a.rfind("--", 0) == 0) {
@@ -472,6 +484,27 @@ int Raw(const Options& options) {
   return 0;
 }
 
+int Preview(const Options& options) {
+  Expect(options, 2, "preview");
+  PreviewScreen screen;
+  if (options.screen == "title") {
+    screen = PreviewScreen::Title;
+  } else if (options.screen == "play") {
+    screen = PreviewScreen::Play;
+  } else if (options.screen == "board") {
+    screen = PreviewScreen::Board;
+  } else {
+    Fail("unknown --screen " + options.screen + " (title, play or board)");
+  }
+  IndexedPicture picture;
+  std::string error;
+  if (!RenderPreview(options.positional[0], screen, options.level - 1, options.mono, picture,
+                     error) ||
+      !WriteIndexedPng(options.positional[1], picture, error))
+    Fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int RunArtTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -484,6 +517,7 @@ int RunArtTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "import") return Import(options, out);
     if (command == "info") return Info(options, out);
     if (command == "raw") return Raw(options);
+    if (command == "preview") return Preview(options);
     Fail("unknown command " + command + "; " + kUsage);
   } catch (const Failure& failure) {
     err << "zoks-art: " << failure.message << "\n";

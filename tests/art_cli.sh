@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# zoks-art from the command line: bad arguments and unreadable input give exit status 2 and one
+# line; build makes the twelve files; export then import gives back every file byte for byte.
+# Arguments: BUILD_DIR SOURCE_DIR.
+set -u
+build=$1
+art="$build/zoks-art"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Exit status 2 and a one-line message.
+expect_2() {
+  local out
+  out=$("$art" "$@" 2>&1 >/dev/null)
+  local status=$?
+  [[ $status -eq 2 ]] || fail "zoks-art $* exited $status, not 2"
+  [[ $(printf '%s\n' "$out" | wc -l) -eq 1 && -n $out ]] || fail "zoks-art $* said: $out"
+}
+
+"$art" build "$work/data" || fail "build exited $?"
+files=(Pal.pat Pic1.pac Pic2.pac Pic3.pac Pic4.pac Pic5.pac Pic6.pac Ball.pac Ball26.pac Box.pac
+       Gscr.pac Sboard.pac)
+for f in "${files[@]}"; do [[ -s "$work/data/$f" ]] || fail "build made no $f"; done
+[[ $(ls "$work/data" | wc -l) -eq 12 ]] || fail "build made other files: $(ls "$work/data")"
+
+expect_2
+expect_2 frobnicate
+expect_2 build
+expect_2 build a b
+expect_2 info
+expect_2 info "$work/missing.pac"
+expect_2 export "$work/data/Pic1.pac"
+expect_2 export "$work/data/Ball.pac" "$work/x.png" --image 6
+expect_2 export "$work/data/Ball.pac" "$work/x.png" --image zero
+expect_2 export "$work/data/Ball.pac" "$work/x.png" --image
+expect_2 export "$work/data/Ball.pac" "$work/x.png" --bogus
+expect_2 export "$work/data/Pic1.pac" "$work/x.png" --palette "$work/missing.pat"
+expect_2 export "$work/data/Ball.pac" "$work/no/such/dir/x.png"
+expect_2 import "$work/missing.png" "$work/data/Pic1.pac"
+expect_2 raw "$work/missing.pac" "$work/out"
+expect_2 preview "$work/missing" "$work/x.png"
+expect_2 preview "$work/data" "$work/x.png" --screen sideways
+echo "not a png" >"$work/bad.png"
+expect_2 import "$work/bad.png" "$work/data/Pic1.pac"
+"$art" export "$work/data/Ball.pac" "$work/zok.png" || fail "export of a zok"
+expect_2 import "$work/zok.png" "$work/data/Pic1.pac"
+# A picture file that holds no picture is read but does not decode: status 1.
+head -c 100 /dev/urandom >"$work/Pic9.pac"
+"$art" export "$work/Pic9.pac" "$work/x.png" 2>/dev/null
+[[ $? -eq 1 ]] || fail "export of a damaged picture did not exit 1"
+
+# info on every file: it fits, and says so.
+for f in "${files[@]}"; do
+  out=$("$art" info "$work/data/$f") || fail "info $f exited $?"
+  grep -q "DOES NOT FIT" <<<"$out" && fail "info $f: $out"
+done
+
+# Export then import every image of every file into a copy: the same bytes come back.
+cp -r "$work/data" "$work/copy"
+images() {
+  case $1 in
+    Pal.pat) echo 1 2 3 4 5 6 ;;
+    Ball.pac | Ball26.pac) echo 1 2 3 4 5 ;;
+    *) echo 1 ;;
+  esac
+}
+for f in "${files[@]}"; do
+  for n in $(images "$f"); do
+    png="$work/$f.$n.png"
+    "$art" export "$work/data/$f" "$png" --image "$n" || fail "export $f image $n"
+    "$art" import "$png" "$work/copy/$f" --image "$n" >/dev/null || fail "import $f image $n"
+    cmp -s "$work/data/$f" "$work/copy/$f" || fail "$f image $n did not come back the same"
+  done
+done
+"$art" import "$work/Pal.pat.3.png" "$work/copy/Pal.pat" --image 3 --palette-only >/dev/null ||
+  fail "palette-only import"
+cmp -s "$work/data/Pal.pat" "$work/copy/Pal.pat" || fail "palette-only import changed Pal.pat"
+
+"$art" raw "$work/data/Ball.pac" "$work/before.raw" || fail "raw"
+
+# raw gives what the game's unpacker makes: the list with its marker.
+tail -c 4 "$work/before.raw" | grep -q '\*EOF' || fail "raw of Ball.pac does not end with *EOF"
+"$art" raw "$work/data/Pic1.pac" "$work/pic.raw" || fail "raw of a picture"
+[[ $(stat -c %s "$work/pic.raw") -eq 64004 ]] || fail "raw of Pic1.pac is not 64004 bytes"
+
+for screen in title play board; do
+  "$art" preview "$work/data" "$work/$screen.png" --screen $screen --level 3 ||
+    fail "preview $screen"
+done
+
+if [[ $failures -eq 0 ]]; then
+  echo "art_cli: all passed"
+  exit 0
+fi
+exit 1

@@ -1,0 +1,312 @@
+// The built artwork files: each decodes with the game's own code, fits its buffer, and meets
+// what the game reads back from it (zok pixels, frame probes, palettes, the board's field, the
+// title's buttons under the cursor), and the build gives the same bytes every time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "game/State.h"
+#include "gfx/AssetFile.h"
+#include "gfx/ImageList.h"
+#include "gfx/Picture.h"
+#include "gfx/Screen.h"
+#include "gfx/Text.h"
+#include "tools/Art.h"
+#include "tools/Encoders.h"
+
+namespace zoks::tools {
+namespace {
+
+using Buffer = std::vector<uint8_t>;
+
+std::string DataPath(const std::string& name) {
+  return (std::filesystem::path(ZOKS_DATA_DIR) / name).string();
+}
+
+Buffer ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file loaded by the game's loader into a buffer of the game's capacity.
+Buffer Load(const std::string& name, size_t capacity) {
+  Buffer buffer(capacity, 0);
+  const std::string path = DataPath(name);
+  EXPECT_EQ(LoadAssetFile(path, buffer), LoadResult::Loaded) << name;
+  return buffer;
+}
+
+Buffer Unpack(const std::string& name, size_t loadCapacity, size_t listCapacity) {
+  const Buffer packed = Load(name, loadCapacity);
+  Buffer list(listCapacity, 0);
+  const size_t n = UnpackImageList(packed, list);
+  // The whole list and its marker fit: the unpacker stopped at "EOF", not at the buffer's end.
+  Buffer roomy(65536 * 4, 0);
+  EXPECT_EQ(UnpackImageList(packed, roomy), n) << name << " does not fit its list buffer";
+  return list;
+}
+
+struct Screen320 {
+  Buffer video = Buffer(kScreenBytes, 0);
+  Screen screen;
+  Screen320() {
+    screen.target = video.data();
+    for (int r = 0; r < kScreenHeight; ++r) screen.rowTable[r] = static_cast<uint16_t>(r * 320);
+  }
+};
+
+Palette PaletteAfter(const Buffer& list, int n) {
+  const std::optional<ImageView> image = FindImage(n, list);
+  Palette palette{};
+  if (!image) {
+    ADD_FAILURE() << "no image " << n;
+    return palette;
+  }
+  const size_t at = image->pixelOffset + static_cast<size_t>(image->width * image->height);
+  if (!TagAt(list, at, kPaletteTag)) {
+    ADD_FAILURE() << "image " << n << " has no palette chunk";
+    return palette;
+  }
+  std::copy(list.begin() + static_cast<std::ptrdiff_t>(at + 4),
+            list.begin() + static_cast<std::ptrdiff_t>(at + 769), palette.begin() + 3);
+  return palette;
+}
+
+double Luminance(const Palette& palette, int colour) {
+  const auto c = static_cast<size_t>(colour);
+  return 0.299 * palette[3 * c] + 0.587 * palette[3 * c + 1] + 0.114 * palette[3 * c + 2];
+}
+
+Buffer DecodePicture(int k) {
+  const Buffer packed = Load("Pic" + std::to_string(k) + ".pac", capacity::kPackedPicture[k - 1]);
+  auto decoder = std::make_unique<LzwDecoder>();
+  Buffer buffer(capacity::kPictureBuffer, 0);
+  const PictureResult result = DecodePackedPicture(*decoder, packed, buffer);
+  EXPECT_TRUE(result.wellFormed) << "Pic" << k;
+  EXPECT_EQ(result.decodedBytes, 64004u) << "Pic" << k;
+  return Buffer(buffer.begin() + 4, buffer.begin() + 64004);
+}
+
+std::set<int> ColoursIn(const Buffer& pixels, int x1, int y1, int x2, int y2) {
+  std::set<int> colours;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) colours.insert(pixels[static_cast<size_t>(y * 320 + x)]);
+  }
+  return colours;
+}
+
+TEST(ArtFiles, EveryFileFitsItsLoadBuffer) {
+  const struct {
+    const char* name;
+    size_t capacity;
+  } files[] = {
+      {"Pal.pat", capacity::kPaletteList},       {"Pic1.pac", capacity::kPackedPicture[0]},
+      {"Pic2.pac", capacity::kPackedPicture[1]}, {"Pic3.pac", capacity::kPackedPicture[2]},
+      {"Pic4.pac", capacity::kPackedPicture[3]}, {"Pic5.pac", capacity::kPackedPicture[4]},
+      {"Pic6.pac", capacity::kPackedPicture[5]}, {"Ball.pac", capacity::kWellBuffer},
+      {"Ball26.pac", capacity::kWellBuffer},     {"Box.pac", capacity::kBoxPacked},
+      {"Gscr.pac", capacity::kPanelPacked},      {"Sboard.pac", capacity::kScoreBoardPacked}};
+  for (const auto& file : files) {
+    const Buffer bytes = ReadBytes(DataPath(file.name));
+    ASSERT_FALSE(bytes.empty()) << file.name;
+    EXPECT_LE(bytes.size() + 4, file.capacity) << file.name;
+  }
+}
+
+TEST(ArtFiles, TheBuildGivesTheSameBytesEveryTime) {
+  const std::vector<art::ArtFile> first = art::BuildArtwork();
+  const std::vector<art::ArtFile> second = art::BuildArtwork();
+  ASSERT_EQ(first.size(), 12u);
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
+    // The files the build put in the data folder, drawn by another process.
+    EXPECT_EQ(ReadBytes(DataPath(first[i].name)), first[i].bytes) << first[i].name;
+  }
+}
+
+TEST(ArtFiles, PalettesKeepTheTextColoursAndLeaveTheTopBlack) {
+  static constexpr uint8_t kText[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                           {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                           {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                           {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+  const Buffer pal = Load("Pal.pat", capacity::kPaletteList);
+  std::vector<Palette> palettes;
+  for (int n = 1; n <= 6; ++n) palettes.push_back(PaletteAfter(pal, n));
+  const Buffer board = Unpack("Sboard.pac", capacity::kScoreBoardPacked, capacity::kPictureBuffer);
+  palettes.push_back(PaletteAfter(board, 1));
+  for (size_t p = 0; p < palettes.size(); ++p) {
+    SCOPED_TRACE("palette " + std::to_string(p + 1));
+    for (size_t c = 1; c < 16; ++c) {
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(palettes[p][3 * c + k], kText[c][k]) << c;
+    }
+    for (size_t i = 3; i < 768; ++i) EXPECT_LE(palettes[p][i], 63);
+    for (size_t i = 3 * 191; i < 768; ++i) EXPECT_EQ(palettes[p][i], 0);
+    // The zoks look the same in every game palette.
+    for (size_t i = 3 * art::kZokFirst; i < 3 * (art::kZokFirst + 5 * art::kZokShades); ++i) {
+      EXPECT_EQ(palettes[p][i], palettes[0][i]);
+    }
+  }
+}
+
+TEST(ArtFiles, PicturesDecodeAndLeaveRoomForWhatTheGameDraws) {
+  for (int k = 1; k <= 6; ++k) {
+    SCOPED_TRACE("Pic" + std::to_string(k));
+    const Buffer pixels = DecodePicture(k);
+    EXPECT_LE(*ColoursIn(pixels, 0, 0, 319, 199).rbegin(), art::kLastPictureColour);
+    if (k == 6) continue;
+    // The empty preview box is one flat colour.
+    EXPECT_EQ(ColoursIn(pixels, 283, 12, 297, 71).size(), 1u);
+    // A calm field behind each number of the panel.
+    for (const int top : {0, 17, 34}) {
+      EXPECT_EQ(ColoursIn(pixels, 71, top, 119, top + 16).size(), 1u) << top;
+    }
+    // The credit stands on a quiet background.
+    EXPECT_LE(ColoursIn(pixels, 260, 179, 276, 188).size(), 4u);
+    EXPECT_LE(ColoursIn(pixels, 274, 189, 315, 198).size(), 4u);
+  }
+}
+
+TEST(ArtFiles, ZoksMeetWhatTheWellReadsBack) {
+  for (const char* name : {"Ball.pac", "Ball26.pac"}) {
+    SCOPED_TRACE(name);
+    const Buffer list = Unpack(name, capacity::kWellBuffer, capacity::kPieceList);
+    std::set<int> tops;
+    for (int k = 1; k <= 5; ++k) {
+      const std::optional<ImageView> zok = FindImage(k, list);
+      ASSERT_TRUE(zok);
+      ASSERT_EQ(zok->width, 15);
+      ASSERT_EQ(zok->height, 15);
+      auto pixel = [&](int x, int y) {
+        return list[zok->pixelOffset + static_cast<size_t>(y * 15 + x)];
+      };
+      EXPECT_NE(pixel(7, 0), 0) << k;
+      EXPECT_NE(pixel(0, 5), 0) << k;
+      tops.insert(pixel(7, 0));
+    }
+    EXPECT_EQ(tops.size(), 5u);
+  }
+}
+
+TEST(ArtFiles, TheFrameHoldsAnEmptyWellBetweenSolidWalls) {
+  const Buffer list = Unpack("Box.pac", capacity::kBoxPacked, capacity::kWellBuffer);
+  const std::optional<ImageView> frame = FindImage(1, list);
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 121);
+  EXPECT_EQ(frame->height, 196);
+  Screen320 s;
+  std::fill(s.video.begin(), s.video.end(), 0xFF);
+  DrawImage(s.screen, 1, 138, 4, list);
+  for (int y = 12; y <= 191; ++y) {
+    for (int x = 146; x <= 250; ++x) ASSERT_EQ(ReadPixel(s.screen, x, y), 0) << x << "," << y;
+  }
+  for (int j = 0; j < 12; ++j) {
+    EXPECT_NE(ReadPixel(s.screen, 138, 12 + 15 * j), 0) << j;
+    EXPECT_NE(ReadPixel(s.screen, 258, 12 + 15 * j), 0) << j;
+  }
+  for (int x = 138; x <= 258; ++x) EXPECT_NE(ReadPixel(s.screen, x, 192), 0) << x;
+  // Nothing outside the well's place was drawn.
+  EXPECT_EQ(ReadPixel(s.screen, 137, 100), 0xFF);
+  EXPECT_EQ(ReadPixel(s.screen, 259, 100), 0xFF);
+  EXPECT_EQ(ReadPixel(s.screen, 200, 3), 0xFF);
+}
+
+TEST(ArtFiles, PanelLabelsStayLeftOfTheNumbers) {
+  const Buffer list = Unpack("Gscr.pac", capacity::kPanelPacked, capacity::kPanelList);
+  const std::optional<ImageView> panel = FindImage(1, list);
+  ASSERT_TRUE(panel);
+  // Drawn at (1, 0) with its silhouette at (2, 1): both end before x = 71 and row 51.
+  EXPECT_LE(2 + panel->width, 71);
+  EXPECT_LE(1 + panel->height, 51);
+  // Something is written on each of the three rows.
+  for (const int top : {0, 17, 34}) {
+    int set = 0;
+    for (int y = top; y < top + 16 && y < panel->height; ++y) {
+      for (int x = 0; x < panel->width; ++x) {
+        set += list[panel->pixelOffset + static_cast<size_t>(y * panel->width + x)] != 0;
+      }
+    }
+    EXPECT_GT(set, 20) << top;
+  }
+}
+
+TEST(ArtFiles, TheBoardGivesAFlatFieldForTheTable) {
+  const Buffer list = Unpack("Sboard.pac", capacity::kScoreBoardPacked, capacity::kPictureBuffer);
+  const std::optional<ImageView> board = FindImage(1, list);
+  ASSERT_TRUE(board);
+  PaletteAfter(list, 1);
+  const int bx = static_cast<int>(std::nearbyint((320 - board->width) / 2.0));
+  const int by = static_cast<int>(std::nearbyint((200 - board->height) / 2.0));
+  // Its rising entrance touches the row below the image: still on the screen.
+  EXPECT_LE(by + board->height, 199);
+  Screen320 s;
+  RevealImage(s.screen, 1, bx, by, list);
+  const int background = ReadPixel(s.screen, 160, 100);
+  // Places, names and scores (y 95 to 152), the name-entry cursor, and the question.
+  for (int y = 95; y <= 153; ++y) {
+    for (int x = 16; x <= 272; ++x)
+      ASSERT_EQ(ReadPixel(s.screen, x, y), background) << x << "," << y;
+  }
+  for (int y = 169; y <= 186; ++y) {
+    for (int x = 39; x <= 288; ++x)
+      ASSERT_EQ(ReadPixel(s.screen, x, y), background) << x << "," << y;
+  }
+}
+
+TEST(ArtFiles, TheCursorLightsEveryLevelButtonReadably) {
+  const Buffer pixels = DecodePicture(6);
+  const Buffer pal = Load("Pal.pat", capacity::kPaletteList);
+  const Palette palette = PaletteAfter(pal, 1);
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE("button " + std::to_string(k + 1));
+    const int x0 = 99 + 24 * k, y0 = 119;
+    // The digit's pixels, where the font sets them at scale 2 from (x0 + 4, y0 + 4), and the
+    // face around them.
+    const uint8_t* glyph = &kFont8x8[static_cast<size_t>(('1' + k) * 8)];
+    std::set<int> digit, face, ring, litDigit, litFace, litRing;
+    for (int y = 0; y < 24; ++y) {
+      for (int x = 0; x < 24; ++x) {
+        const int v = pixels[static_cast<size_t>((y0 + y) * 320 + x0 + x)];
+        const bool onRing = x < 2 || y < 2 || x > 21 || y > 21;
+        const int lit = v ^ (onRing ? 13 : 12);
+        EXPECT_GE(lit, 16);
+        EXPECT_LE(lit, art::kLastPictureColour);
+        const int gx = (x - 4) / 2, gy = (y - 4) / 2;
+        const bool inGlyph = x >= 4 && y >= 4 && gx < 8 && gy < 8 && (glyph[gy] & (0x80 >> gx));
+        if (onRing) {
+          ring.insert(v);
+          litRing.insert(lit);
+        } else if (inGlyph) {
+          digit.insert(v);
+          litDigit.insert(lit);
+        } else if (x >= 6 && y >= 6 && x <= 17 && y <= 17) {
+          face.insert(v);
+          litFace.insert(lit);
+        }
+      }
+    }
+    ASSERT_EQ(digit.size(), 1u);
+    ASSERT_EQ(litDigit.size(), 1u);
+    ASSERT_FALSE(face.empty());
+    auto contrast = [&](const std::set<int>& a, const std::set<int>& b) {
+      double least = 1e9;
+      for (int i : a) {
+        for (int j : b)
+          least = std::min(least, std::abs(Luminance(palette, i) - Luminance(palette, j)));
+      }
+      return least;
+    };
+    // The number stands out from its button, lit or not, and lighting changes the button.
+    EXPECT_GT(contrast(digit, face), 20);
+    EXPECT_GT(contrast(litDigit, litFace), 20);
+    EXPECT_GT(contrast(face, litFace), 15);
+    EXPECT_GT(contrast(ring, litRing), 15);
+  }
+}
+
+}  // namespace
+}  // namespace zoks::tools
