@@ -59,6 +59,18 @@ bool EmitString(uint8_t* out, size_t capacity, size_t to, size_t from, size_t le
   return fits == length;
 }
 
+// Copies a string that ends before `to` (every dictionary string lies wholly behind the place
+// it is copied to). False when it did not fit the buffer.
+bool CopyEarlierString(uint8_t* out, size_t capacity, size_t to, size_t from, size_t length) {
+  if (to + length + kChunk - 1 <= capacity) {
+    for (size_t k = 0; k < length; k += kChunk) std::memcpy(out + to + k, out + from + k, kChunk);
+    return true;
+  }
+  const size_t fits = std::min(length, capacity - to);
+  std::memcpy(out + to, out + from, fits);
+  return fits == length;
+}
+
 }  // namespace
 
 PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> packed,
@@ -74,33 +86,55 @@ PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> 
   // code decodes on its own terms instead of through strings left by the previous picture.
   unsigned nextCode = kFirstStringCode;
   unsigned previousCode = decoder.previousCode;
-  bool havePrevious = false;  // false right after a clear code: no string to extend yet
-  size_t previousStart = 0;   // where the previous code's string stands in the output
+  size_t previousStart = 0;  // where the previous code's string stands in the output
   size_t previousLength = 0;
   bool damaged = false;
   bool ended = false;
   bool full = false;
-  bool first = true;
+  bool opening = true;
 
-  while (!in.Exhausted()) {
+  // At the start and after each clear code: the codes up to the first single byte, which
+  // begins the new dictionary's first string. False when decoding ends there.
+  auto startOver = [&]() -> bool {
+    codeWidth = 9;
+    widthLimit = 512;
+    nextCode = kFirstStringCode;
+    while (!in.Exhausted()) {
+      const unsigned c = in.ReadCode(codeWidth);
+      const bool openingCode = opening;
+      opening = false;
+      if (c == kClearCode) {
+        // A clear code right after another one is harmless but not what an encoder writes.
+        if (!openingCode) damaged = true;
+        continue;
+      }
+      if (openingCode) damaged = true;  // the stream lacks its opening clear code
+      if (c == kEndCode) {
+        damaged = true;
+        ended = true;
+        return false;
+      }
+      if (c > 255) {
+        // Only a single byte can follow a clear code: the dictionary is empty.
+        damaged = true;
+        return false;
+      }
+      if (written == capacity) {
+        full = true;
+        return false;
+      }
+      out[written] = static_cast<uint8_t>(c);
+      previousCode = c;
+      previousStart = written++;
+      previousLength = 1;
+      return true;
+    }
+    return false;
+  };
+
+  bool going = startOver();
+  while (going && !in.Exhausted()) {
     const unsigned c = in.ReadCode(codeWidth);
-    const bool openingCode = first;
-    first = false;
-    if (openingCode && c != kClearCode) damaged = true;
-    if (c == kEndCode) {
-      if (!havePrevious) damaged = true;
-      ended = true;
-      break;
-    }
-    if (c == kClearCode) {
-      // A clear code right after another one is harmless but not what an encoder writes.
-      if (!havePrevious && !openingCode) damaged = true;
-      codeWidth = 9;
-      widthLimit = 512;
-      nextCode = kFirstStringCode;
-      havePrevious = false;
-      continue;
-    }
     size_t length;
     if (c < 256) {
       if (written == capacity) {
@@ -109,38 +143,45 @@ PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> 
       }
       out[written] = static_cast<uint8_t>(c);
       length = 1;
-    } else if (!havePrevious || c > nextCode) {
-      // After a clear code only single bytes make sense; above NextCode no string exists.
-      damaged = true;
-      break;
-    } else {
-      // A code equal to NextCode is the string it defines: the previous string and its own
-      // first byte, which the overlapping copy repeats.
-      const bool selfDefining = c == nextCode;
-      const size_t from = selfDefining ? previousStart : dictionary[c].start;
-      length = selfDefining ? previousLength + 1 : dictionary[c].length;
-      if (!EmitString(out, capacity, written, from, length)) {
+    } else if (c - kFirstStringCode < nextCode - kFirstStringCode) {
+      length = dictionary[c].length;
+      if (!CopyEarlierString(out, capacity, written, dictionary[c].start, length)) {
         written = capacity;
         full = true;
         break;
       }
-    }
-    if (havePrevious) {
-      if (nextCode < kDictionaryEntries) {
-        dictionary[nextCode] = {static_cast<uint32_t>(previousStart),
-                                static_cast<uint32_t>(previousLength + 1)};
-        ++nextCode;
-        if (nextCode >= widthLimit && codeWidth != kMaxCodeWidth) {
-          ++codeWidth;
-          widthLimit *= 2;
-        }
-      } else {
-        // The dictionary is full and no clear code came: store nothing more and go on with
-        // 12-bit codes, as GIF decoders do.
-        damaged = true;
+    } else if (c == nextCode) {
+      // The code names the string it defines: the previous string and its own first byte,
+      // which the overlapping copy repeats.
+      length = previousLength + 1;
+      if (!EmitString(out, capacity, written, previousStart, length)) {
+        written = capacity;
+        full = true;
+        break;
       }
+    } else if (c == kClearCode) {
+      going = startOver();
+      continue;
+    } else if (c == kEndCode) {
+      ended = true;
+      break;
+    } else {
+      damaged = true;  // above NextCode: no such string yet
+      break;
     }
-    havePrevious = true;
+    if (nextCode < kDictionaryEntries) {
+      dictionary[nextCode] = {static_cast<uint32_t>(previousStart),
+                              static_cast<uint32_t>(previousLength + 1)};
+      ++nextCode;
+      if (nextCode >= widthLimit && codeWidth != kMaxCodeWidth) {
+        ++codeWidth;
+        widthLimit *= 2;
+      }
+    } else {
+      // The dictionary is full and no clear code came: store nothing more and go on with
+      // 12-bit codes, as GIF decoders do.
+      damaged = true;
+    }
     previousCode = c;
     previousStart = written;
     previousLength = length;
