@@ -247,11 +247,13 @@ TEST_P(Scripted, PlaysTheColumn) {
   pc.SetPowerOffAt(pc.Now() + t.stopMs * kMs);
   EXPECT_THROW(PlayLoop(z), PowerOff);
   std::vector<std::string> rows = WellRows();
-  rows.erase(rows.begin());
-  EXPECT_EQ(rows, t.wantRows);
-  // The next column has spawned in the middle of the top row.
+  // The next column has spawned in the middle of the top row, and nothing else is there.
   EXPECT_EQ(z.column.columnX, well::kSpawnX);
   EXPECT_TRUE(CellIs(3, 0, z.column.columnColours[1]));
+  rows[0][3] = '.';
+  EXPECT_EQ(rows[0], ".......");
+  rows.erase(rows.begin());
+  EXPECT_EQ(rows, t.wantRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
