@@ -43,14 +43,13 @@ struct BitReader {
   }
 };
 
-// Copies `length` bytes from out[from] to out[to], front to back, so a string that overlaps
-// its own source (the code that defines itself) repeats as it should. Stops at the buffer's
-// end; false when the string did not fit.
-bool EmitString(uint8_t* out, size_t capacity, size_t to, size_t from, size_t length) {
-  const size_t distance = to - from;
-  if ((length <= distance || distance >= kChunk) && to + length + kChunk - 1 <= capacity) {
-    // Each chunk reads only bytes that are final already: either the source ends before the
-    // destination begins, or the source lies at least one chunk behind.
+// Writes the string of a code that names the very entry it defines: the previous string,
+// which ends at `to`, followed by its own first byte. A front-to-back copy from the previous
+// string's start does exactly that, its last byte being the first byte it wrote. False when
+// the string did not fit the buffer.
+bool CopySelfDefiningString(uint8_t* out, size_t capacity, size_t to, size_t from, size_t length) {
+  if (to - from >= kChunk && to + length + kChunk - 1 <= capacity) {
+    // With the source at least one chunk behind, each chunk reads only bytes already final.
     for (size_t k = 0; k < length; k += kChunk) std::memcpy(out + to + k, out + from + k, kChunk);
     return true;
   }
@@ -151,10 +150,8 @@ PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> 
         break;
       }
     } else if (c == nextCode) {
-      // The code names the string it defines: the previous string and its own first byte,
-      // which the overlapping copy repeats.
       length = previousLength + 1;
-      if (!EmitString(out, capacity, written, previousStart, length)) {
+      if (!CopySelfDefiningString(out, capacity, written, previousStart, length)) {
         written = capacity;
         full = true;
         break;
