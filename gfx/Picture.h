@@ -21,8 +21,8 @@ inline constexpr size_t kDictionaryEntries = 4096;
 inline constexpr size_t kPictureHeaderBytes = 4;
 inline constexpr size_t kPictureBytes = kPictureHeaderBytes + kScreenBytes;
 
-// The decoder's state for the whole run. The dictionary and the codes carried from one picture
-// to the next are made valid again by each stream's opening clear code.
+// The decoder's state for the whole run. Each picture starts the dictionary afresh, so nothing
+// of one picture, not even a damaged one, leaks into the next.
 struct LzwDecoder {
   // Entry k's string already stands in the decoded output: `length` bytes from `start`.
   struct Entry {
