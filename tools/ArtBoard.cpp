@@ -58,8 +58,6 @@ Picture ScoreBoard() {
   c.FrameRect(10, 72, 309, 190, kFieldEdge);
   c.FillRect(16, 88, 303, 88, kFieldLine);
   c.FillRect(16, 162, 303, 162, kFieldLine);
-  c.Text("RANK", 9 + 1, 78 + 1, kShadow);
-  c.Text("RANK", 9, 78, kHeading);
   c.Text("NAME", 40 + 1, 78 + 1, kShadow);
   c.Text("NAME", 40, 78, kHeading);
   c.Text("SCORE", 230 + 1, 78 + 1, kShadow);

@@ -169,9 +169,15 @@ Picture Meadow() {
   Land(
       c, [](int x) { return 172 - 14 * std::sin(x * 0.013 + 0.8) - 6 * Noise1(x / 40.0, 5); }, near,
       nearN, 4);
+  // Along the bottom the meadow darkens in level bands, a quiet ground for the credit.
+  for (int y = 184; y < 200; ++y) {
+    const int shade = y < 190 ? 2 : y < 195 ? 1 : 0;
+    for (int x = 0; x < 320; ++x) {
+      if (c.Get(x, y) >= near && c.Get(x, y) < near + nearN) c.Set(x, y, near + shade);
+    }
+  }
   // Round trees on the middle hills.
-  for (const auto& spot :
-       {std::pair{28, 9.0}, {46, 7.0}, {100, 8.0}, {268, 10.0}, {306, 7.5}}) {
+  for (const auto& spot : {std::pair{28, 9.0}, {46, 7.0}, {100, 8.0}, {268, 10.0}, {306, 7.5}}) {
     // Plain copies: clang before 16 cannot capture structured bindings in a lambda.
     const int tx = spot.first;
     const double size = spot.second;
@@ -280,17 +286,25 @@ Picture SunsetSea() {
     c.Stroke(x1, y1, x2, y2, 4.2 - i * 0.08, palm);
   }
   const auto [topX, topY] = curve(1.0);
-  for (int f = 0; f < 7; ++f) {
-    const double angle = -kPi * 0.95 + f * kPi * 0.32;
+  for (int f = 0; f < 8; ++f) {
+    // Each frond leaves the crown and droops under its own weight, with leaflets along it.
+    double a = -kPi * 0.92 + f * kPi * 0.27;
+    const double droop = std::cos(a) < 0 ? -0.11 : 0.11;
     double x = topX, y = topY;
-    for (int s = 0; s < 9; ++s) {
-      const double a = angle + s * 0.09 * (f < 3 ? -1 : 1);
-      const double nx = x + std::cos(a) * 3.2, ny = y + std::sin(a) * 3.2 + s * 0.45;
-      c.Stroke(x, y, nx, ny, 2.6 - s * 0.22, palm + (s < 3 ? 1 : 0));
+    for (int s = 0; s < 10; ++s) {
+      a += droop;
+      const double nx = x + std::cos(a) * 3.0, ny = y + std::sin(a) * 3.0 + s * 0.25;
+      c.Stroke(x, y, nx, ny, std::max(1.0, 2.6 - s * 0.18), palm + (s < 4 ? 1 : 0));
+      for (const double side : {-1.0, 1.0}) {
+        const double la = a + side * 1.1;
+        const double len = 4.5 - s * 0.3;
+        c.Stroke(nx, ny, nx + std::cos(la) * len, ny + std::sin(la) * len + 2.0, 1.0, palm);
+      }
       x = nx;
       y = ny;
     }
   }
+  c.FillCircle(topX, topY + 1, 2.5, palm + 1);
   // Birds far away.
   for (const auto& [bx, by] : {std::pair{92, 62}, {104, 70}, {84, 74}, {270, 120}}) {
     c.Stroke(bx - 3, by - 2, bx, by, 1.1, bird);
@@ -322,24 +336,33 @@ Picture Mountains() {
   SkyRows(c, 0, 150, sky, skyN);
   Random random(303);
   Stars(c, random, 220, 0, 110, star, starN, sky, sky + 12);
-  // A crescent moon low on the left.
-  c.FillCircle(44, 84, 13, moon + 2);
-  c.ForEllipse(44, 84, 13, 13, [&](int x, int y) {
-    if ((x - 44) + (y - 84) * 0.3 < -6) c.Set(x, y, moon + 1);
+  // A crescent moon over the peaks on the left.
+  const double mx = 96, my = 66;
+  c.FillCircle(mx, my, 10, moon + 2);
+  c.ForEllipse(mx, my, 10, 10, [&](int x, int y) {
+    if ((x - mx) + (y - my) * 0.3 < -5) c.Set(x, y, moon + 1);
   });
-  c.ForEllipse(52, 79, 12, 12,
+  c.ForEllipse(mx + 6, my - 4, 9.5, 9.5,
                [&](int x, int y) { c.Set(x, y, sky + std::min(skyN - 1, y * skyN / 151)); });
-  // Far peaks with snow, sharp ridges from folded noise.
-  auto farTop = [](int x) {
+  // Far peaks with snow, sharp ridges from folded noise, lit from the upper left.
+  auto farTop = [](double x) {
     return 138 - 60 * std::pow(1 - std::abs(2 * Fractal1(x / 90.0, 41, 4) - 1), 1.6) -
            6 * Noise1(x / 9.0, 42);
   };
-  Land(c, farTop, far, farN, 10);
+  Land(
+      c, [&](int x) { return farTop(x); }, far, farN, 10);
   for (int x = 0; x < 320; ++x) {
     const double t = farTop(x);
-    for (int y = static_cast<int>(std::ceil(t)); y < 110 && y < t + 14; ++y) {
-      const int shade = (x + y / 2) % 9 < 5 ? 2 : (y - t < 3 ? 2 : 1);
-      c.Set(x, y, snow + (y > 100 ? 0 : shade));
+    const bool lit = farTop(x + 1.5) < farTop(x - 1.5);
+    const double snowLine = 104 + 8 * Noise1(x / 14.0, 44);
+    for (int y = static_cast<int>(std::ceil(t)); y < 200; ++y) {
+      const int v = c.Get(x, y);
+      if (v < far || v >= far + farN) break;
+      if (y < snowLine && y < t + 16) {
+        c.Set(x, y, snow + (lit ? 2 : y - t < 2 ? 1 : 0));
+      } else if (lit && v < far + farN - 1) {
+        c.Set(x, y, v + 1);
+      }
     }
   }
   // Mist in the valley.
@@ -474,7 +497,7 @@ Picture Volcano() {
   RampThrough(pal, smoke, smokeN, {{8, 4, 6}, {16, 8, 8}, {26, 12, 10}, {36, 16, 12}});
   RampThrough(pal, rock, rockN, {{2, 1, 1}, {8, 3, 2}, {18, 6, 3}});
   RampThrough(pal, lava, lavaN, {{40, 4, 0}, {58, 14, 0}, {63, 34, 0}, {63, 52, 10}, {63, 62, 40}});
-  RampThrough(pal, glow, glowN, {{34, 8, 2}, {46, 14, 2}, {56, 22, 4}});
+  RampThrough(pal, glow, glowN, {{44, 12, 4}, {56, 24, 4}, {63, 38, 8}});
   SetColour(pal, bolt, {56, 52, 63});
   SetColour(pal, bolt + 1, {63, 63, 63});
   SetColour(pal, ember, {63, 40, 6});
@@ -483,12 +506,19 @@ Picture Volcano() {
   Canvas& c = p.canvas;
   SkyRows(c, 0, 160, sky, skyN);
   Random random(505);
-  // Smoke clouds rolling over the sky.
-  for (int y = 0; y < 120; ++y) {
+  // Smoke clouds rolling over the sky, heavier towards the top.
+  for (int y = 0; y < 130; ++y) {
     for (int x = 0; x < 320; ++x) {
-      const double n = Fractal1(x / 60.0 + y * 0.013, 71 + static_cast<uint32_t>(y / 8), 2) *
-                       (0.6 + 0.4 * Noise2(x / 40.0, y / 16.0, 72));
-      if (n > 0.46) c.Set(x, y, smoke + std::min(smokeN - 1, static_cast<int>((n - 0.46) * 14)));
+      const double n = 0.62 * Noise2(x / 46.0, y / 15.0, 71) + 0.38 * Noise2(x / 17.0, y / 7.0, 73);
+      const double cover = n + 0.22 * (1 - y / 130.0);
+      if (cover > 0.62) {
+        // Lit from below by the fire: the lower edge of each cloud is brighter.
+        const double below = 0.62 * Noise2(x / 46.0, (y + 4) / 15.0, 71) +
+                             0.38 * Noise2(x / 17.0, (y + 4) / 7.0, 73) +
+                             0.22 * (1 - (y + 4) / 130.0);
+        const int shade = below < 0.62 ? smokeN - 1 : cover > 0.8 ? 0 : cover > 0.7 ? 1 : 2;
+        c.Set(x, y, smoke + shade);
+      }
     }
   }
   // The volcano on the left, its crater glowing.
@@ -497,7 +527,24 @@ Picture Volcano() {
     const double d = std::abs(x - peakX);
     return std::max(peakY + 3, peakY + d * 0.95 + 6 * Noise1(x / 8.0, 80) - (d < 14 ? 0 : 4));
   };
-  Glow(c, peakX, peakY, 10, 7, glowN, glow, sky, smoke + smokeN - 1);
+  // The column of ash from the crater, lit orange from below, drifting to the right.
+  for (int y = 40; y < static_cast<int>(peakY) + 2; ++y) {
+    const double up = peakY - y;
+    const double centre = peakX + up * 0.38 + 5 * std::sin(up / 11.0);
+    const double half = 6 + up * 0.62;
+    for (int x = static_cast<int>(centre - half - 6); x <= static_cast<int>(centre + half + 6);
+         ++x) {
+      const double edge = half * (0.8 + 0.4 * Noise2(x / 6.0, y / 6.0, 77));
+      if (std::abs(x - centre) > edge) continue;
+      const double heat = 1 - up / 70.0 - (std::abs(x - centre) / edge) * 0.45;
+      const int colour = heat > 0.8   ? glow + 2
+                         : heat > 0.6 ? glow + 1
+                         : heat > 0.42
+                             ? glow
+                             : smoke + std::clamp(static_cast<int>(heat * 8), 0, smokeN - 1);
+      c.Set(x, y, colour);
+    }
+  }
   Land(
       c, [&](int x) { return slope(x); }, rock, rockN, 12);
   // Lava in the crater and rivers down the slopes.
@@ -506,9 +553,9 @@ Picture Volcano() {
   for (const int dir : {-1, 1}) {
     double x = peakX + dir * 5, y = peakY + 5;
     for (int s = 0; s < 28; ++s) {
-      const double nx =
-          x + dir * (1.6 + Noise1(s * 0.7, 90 + static_cast<uint32_t>(dir + 1)) * 1.4);
-      const double ny = y + 3.2;
+      const double wander = Noise1(s * 0.45, 90 + static_cast<uint32_t>(dir + 1));
+      const double nx = x + dir * (0.4 + wander * 2.6);
+      const double ny = y + 2.4 + (1 - wander) * 1.2;
       c.Stroke(x, y, nx, ny, 3.2 - s * 0.06, lava + (s < 8 ? 3 : s < 18 ? 2 : 1));
       c.Stroke(x, y, nx, ny, 1.0, lava + (s < 12 ? 4 : 3));
       x = nx;

@@ -120,7 +120,7 @@ Picture TitlePicture() {
     c.FillRect(0, y, 319, y, kSky + std::min(kSkyN - 1, y * kSkyN / 175));
   }
   // A nebula drifting across, in soft bands.
-  for (int y = 0; y < 170; ++y) {
+  for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
       const double band =
           std::exp(-std::pow((y - 60 - 0.25 * x + 40 * std::sin(x / 70.0)) / 34.0, 2));
