@@ -1,0 +1,203 @@
+// Whole-program runs of zoks for the bad-input tests: a private game folder with a copy of the
+// artwork, key scripts, and the headless game run as its own process, its exit status and
+// messages kept.
+#pragma once
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zoks::test {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Sets or clears the immutable flag (chattr +i): a file or folder that even root may not change.
+// False where the file system or the user's rights do not allow it.
+inline bool SetImmutable(const fs::path& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return ok;
+}
+
+// A fresh folder for one test: `data` is the game's folder, beside it the key script. Removed
+// with everything in it afterwards.
+class GameFolder {
+ public:
+  GameFolder() {
+    std::string name = (fs::temp_directory_path() / "zoks-badinput-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
+    root_ = name;
+    fs::create_directory(data());
+  }
+  ~GameFolder() {
+    std::error_code ec;
+    SetImmutable(data(), false);
+    for (const auto& entry : fs::directory_iterator(data(), ec)) SetImmutable(entry.path(), false);
+    fs::permissions(data(), fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root_, ec);
+  }
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+  fs::path data() const { return root_ / "data"; }
+  fs::path keys() const { return root_ / "keys.txt"; }
+  fs::path score() const { return data() / "Score.dat"; }
+
+  // The twelve artwork files of the build.
+  void CopyArtwork() const {
+    for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".pac") || name.ends_with(".pat"))
+        fs::copy_file(entry.path(), data() / name);
+    }
+  }
+  void WriteKeys(const std::string& script) const {
+    WriteBytes(keys(), Bytes(script.begin(), script.end()));
+  }
+  // What the folder holds, by name.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data())) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  fs::path root_;
+};
+
+// Key scripts (the game is told the monitor answer on the command line).
+// Leaves from the title at once: the scores are saved as they were read.
+inline const char* const kLeaveAtOnce = "3 Esc\n";
+// Starts a game at the level given (1 to 5), lets it play itself until the well is full, types
+// "n" as the name on the score board and answers "n" to playing again. A game that never ends
+// (no zoks to fill the well) is given up after two minutes and the title left.
+inline std::string PlayOneGame(int level = 1) {
+  std::string script = "3";
+  for (int k = 1; k < level; ++k) script += " Right";
+  script += " Enter\n";
+  for (int t = 10; t < 120; t += 2) script += std::to_string(t) + " n\n";
+  return script + "121 Esc\n130 Esc\n";
+}
+
+struct RunResult {
+  int status = -1;       // the exit status; 128 + n after signal n
+  std::string messages;  // everything written to the error stream
+};
+
+// Runs a program (the first argument) and waits for it. A file-size limit (RLIMIT_FSIZE) makes
+// every write past that many bytes fail, as on a full disk; messages still arrive, through a pipe.
+inline RunResult RunProgram(std::vector<std::string> args,
+                            std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) {
+    dup2(pipeFds[1], 2);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 1);
+    if (fileSizeLimit) {
+      signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
+      const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  RunResult result;
+  char chunk[4096];
+  for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    result.messages.append(chunk, static_cast<size_t>(n));
+  }
+  close(pipeFds[0]);
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return result;
+}
+
+// Runs `zoks --headless` in the folder with its key script, answering the monitor question with
+// C unless `extra` says otherwise.
+inline RunResult RunZoks(const GameFolder& folder, std::vector<std::string> extra = {},
+                         std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+  std::vector<std::string> args = {ZOKS_BINARY_DIR "/zoks",
+                                   "--headless",
+                                   "--seed",
+                                   "1",
+                                   "--until",
+                                   "900",
+                                   "--data",
+                                   folder.data().string(),
+                                   "--keys",
+                                   folder.keys().string()};
+  if (std::find(extra.begin(), extra.end(), "--monitor") == extra.end()) {
+    extra.insert(extra.begin(), {"--monitor", "C"});
+  }
+  args.insert(args.begin() + 1, extra.begin(), extra.end());
+  return RunProgram(args, fileSizeLimit);
+}
+
+// True when every message line is one of the game's own warnings (a sanitizer's report or any
+// other complaint is not).
+inline bool OnlyWarnings(const std::string& messages) {
+  size_t at = 0;
+  while (at < messages.size()) {
+    size_t end = messages.find('\n', at);
+    if (end == std::string::npos) end = messages.size();
+    if (messages.compare(at, 15, "zoks: warning: ") != 0) return false;
+    at = end + 1;
+  }
+  return true;
+}
+
+}  // namespace zoks::test

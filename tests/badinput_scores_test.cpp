@@ -1,0 +1,282 @@
+// Trouble with Score.dat under whole runs of the game: short, long and garbage files, a file or
+// folder the game may not write, and a disk that cannot take the saved table.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/BadInputRun.h"
+
+namespace zoks::test {
+namespace {
+
+constexpr size_t kTableBytes = 70;
+
+Bytes Record(int16_t score, const std::string& name) {
+  Bytes r = {static_cast<uint8_t>(score & 0xFF), static_cast<uint8_t>((score >> 8) & 0xFF)};
+  for (size_t i = 0; i < 12; ++i)
+    r.push_back(static_cast<uint8_t>(i < name.size() ? name[i] : ' '));
+  return r;
+}
+
+Bytes Table(const std::vector<Bytes>& records) {
+  Bytes table;
+  for (const Bytes& r : records) table.insert(table.end(), r.begin(), r.end());
+  return table;
+}
+
+const Bytes kGoodTable = Table({Record(900, "Anna"), Record(700, "Bo"), Record(500, "Cleo"),
+                                Record(300, "Dan"), Record(100, "Eve")});
+
+bool Has(const std::string& messages, const std::string& text) {
+  return messages.find(text) != std::string::npos;
+}
+
+// The score-file message lines, without the loader's warnings about missing artwork.
+std::string ScoreMessages(const std::string& messages) {
+  std::string kept;
+  size_t at = 0;
+  while (at < messages.size()) {
+    size_t end = messages.find('\n', at);
+    if (end == std::string::npos) end = messages.size();
+    const std::string line = messages.substr(at, end - at);
+    if (line.find("Score.dat") != std::string::npos) kept += line + "\n";
+    at = end + 1;
+  }
+  return kept;
+}
+
+TEST(BadScoreFile, ShortAndLongFilesReadWhatTheyHoldAndKeepTheirTail) {
+  struct Case {
+    const char* what;
+    bool exists;
+    Bytes file;
+  };
+  Bytes tail(30);
+  for (size_t i = 0; i < tail.size(); ++i) tail[i] = static_cast<uint8_t>(0xF0 ^ i);
+  Bytes longFile = kGoodTable;
+  longFile.insert(longFile.end(), tail.begin(), tail.end());
+  const Case cases[] = {
+      {"no file yet", false, {}},
+      {"an empty file", true, {}},
+      {"one record", true, Bytes(kGoodTable.begin(), kGoodTable.begin() + 14)},
+      {"two and a half records", true, Bytes(kGoodTable.begin(), kGoodTable.begin() + 35)},
+      {"100 bytes", true, longFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameFolder folder;
+    if (c.exists) WriteBytes(folder.score(), c.file);
+    folder.WriteKeys(kLeaveAtOnce);
+    const RunResult run = RunZoks(folder);
+    EXPECT_EQ(run.status, 0) << run.messages;
+    EXPECT_EQ(ScoreMessages(run.messages), "");
+    // What was missing was read as zeros and is saved so; what lay behind the records stays.
+    Bytes expected = c.file;
+    if (expected.size() < kTableBytes) expected.resize(kTableBytes, 0);
+    EXPECT_EQ(ReadBytes(folder.score()), expected);
+  }
+}
+
+// Scores of any sign and names of any bytes, as a damaged file holds them: the board shows
+// them, the new game ranks above all of them, and everything else of the file is kept.
+TEST(BadScoreFile, GarbageIsShownRankedAndKept) {
+  GameFolder folder;
+  folder.CopyArtwork();
+  std::mt19937 random(3);
+  Bytes file;
+  const int16_t scores[5] = {-1, -32768, -10000, -9999, -200};
+  for (int16_t s : scores) {
+    Bytes name(12);
+    for (uint8_t& b : name) b = static_cast<uint8_t>(random() & 0xFF);
+    name[0] = 0;  // a NUL inside a name
+    name[1] = 0xFF;
+    Bytes r = Record(s, "");
+    std::copy(name.begin(), name.end(), r.begin() + 2);
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  for (int i = 0; i < 9; ++i) file.push_back(static_cast<uint8_t>(random() & 0xFF));
+  WriteBytes(folder.score(), file);
+  folder.WriteKeys(PlayOneGame());
+  const RunResult run = RunZoks(folder);
+  ASSERT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(run.messages, "");
+  const Bytes saved = ReadBytes(folder.score());
+  ASSERT_EQ(saved.size(), file.size());
+  // The new entry heads the table under the name typed; the old five move down a place and the
+  // last falls out; the bytes behind the table are untouched.
+  const int16_t newScore = static_cast<int16_t>(saved[0] | (saved[1] << 8));
+  EXPECT_GE(newScore, 0);
+  EXPECT_EQ(std::string(saved.begin() + 2, saved.begin() + 14), "nnnnnnnnnnnn");
+  EXPECT_TRUE(std::equal(saved.begin() + 14, saved.begin() + 70, file.begin()));
+  EXPECT_TRUE(std::equal(saved.begin() + 70, saved.end(), file.begin() + 70));
+}
+
+// Makes the file or folder one the game may not write: the immutable flag for root, who may
+// write whatever the permissions say, else the permissions. False where neither works.
+bool MakeReadOnly(const fs::path& path) {
+  if (geteuid() == 0) {
+    if (!SetImmutable(path, true)) return false;
+  } else {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  return access(path.c_str(), W_OK) != 0;
+}
+
+TEST(BadScoreFile, AReadOnlyFileIsReadAndLeftAsItWas) {
+  GameFolder folder;
+  WriteBytes(folder.score(), kGoodTable);
+  if (!MakeReadOnly(folder.score())) {
+    GTEST_SKIP() << "cannot make a file read-only here (root on a file system without chattr +i)";
+  }
+  folder.WriteKeys(kLeaveAtOnce);
+  const RunResult run = RunZoks(folder);
+  EXPECT_EQ(run.status, 1);
+  const std::string messages = ScoreMessages(run.messages);
+  EXPECT_TRUE(Has(messages, "zoks: warning: Score.dat is not writable")) << messages;
+  EXPECT_TRUE(Has(messages, "the scores of this run will not be saved")) << messages;
+  EXPECT_TRUE(Has(messages, "zoks: cannot save the scores: writing Score.dat: ")) << messages;
+  EXPECT_TRUE(Has(messages, "; Score.dat is left as it was")) << messages;
+  EXPECT_EQ(ReadBytes(folder.score()), kGoodTable);
+}
+
+TEST(BadScoreFile, AReadOnlyFolderTakesTheTableInPlace) {
+  GameFolder folder;
+  folder.CopyArtwork();
+  WriteBytes(folder.score(), Table({Record(-5, "A"), Record(-6, "B"), Record(-7, "C"),
+                                    Record(-8, "D"), Record(-9, "E")}));
+  if (!MakeReadOnly(folder.data())) {
+    GTEST_SKIP() << "cannot make a folder read-only here (root on a file system without chattr +i)";
+  }
+  folder.WriteKeys(PlayOneGame());
+  const RunResult run = RunZoks(folder);
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_EQ(run.messages, "");
+  // The game's entry arrived in the file itself, since no new file could be made beside it.
+  const Bytes saved = ReadBytes(folder.score());
+  ASSERT_EQ(saved.size(), kTableBytes);
+  EXPECT_EQ(std::string(saved.begin() + 2, saved.begin() + 14), "nnnnnnnnnnnn");
+  EXPECT_EQ(saved[14], static_cast<uint8_t>(-5));
+  const std::vector<std::string> names = folder.Names();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.starts_with("Score.dat"); }),
+            1);
+}
+
+TEST(BadScoreFile, AReadOnlyFolderWithoutAFileEndsBeforeTheTitle) {
+  GameFolder folder;
+  if (!MakeReadOnly(folder.data())) {
+    GTEST_SKIP() << "cannot make a folder read-only here (root on a file system without chattr +i)";
+  }
+  folder.WriteKeys(kLeaveAtOnce);
+  const RunResult run = RunZoks(folder);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(ScoreMessages(run.messages), "zoks: cannot create Score.dat: ")) << run.messages;
+  EXPECT_FALSE(fs::exists(folder.score()));
+}
+
+// What a failed save must leave: the message naming the step and the reason, exit status 1,
+// the old table unchanged and no temporary file beside it.
+void ExpectFailedSave(const RunResult& run, const std::string& reason, const Bytes& score,
+                      const std::vector<std::string>& names) {
+  EXPECT_EQ(run.status, 1) << run.messages;
+  const std::string messages = ScoreMessages(run.messages);
+  EXPECT_TRUE(Has(messages, "zoks: cannot save the scores: writing Score.dat.tmp-")) << messages;
+  EXPECT_TRUE(Has(messages, ": " + reason + "; Score.dat is left as it was")) << messages;
+  EXPECT_EQ(score, kGoodTable);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& n) { return n.starts_with("Score.dat"); }),
+            1);
+}
+
+// A file-size limit lets no file grow past 32 bytes: the new table cannot be written, exactly
+// as when the disk is full, for any user.
+TEST(BadScoreFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {
+  GameFolder folder;
+  WriteBytes(folder.score(), kGoodTable);
+  folder.WriteKeys(kLeaveAtOnce);
+  const RunResult run = RunZoks(folder, {}, rlim_t{32});
+  ExpectFailedSave(run, "File too large", ReadBytes(folder.score()), folder.Names());
+}
+
+// A real full disk: the game folder is a tiny memory file system, filled up, mounted in a
+// mount namespace of the run's own so that nothing stays mounted. Needs the right to mount.
+TEST(BadScoreFile, AFullDiskLeavesTheOldTable) {
+  GameFolder folder;
+  WriteBytes(folder.score(), kGoodTable);
+  folder.WriteKeys(kLeaveAtOnce);
+  const fs::path after = folder.data().parent_path() / "after";
+  fs::create_directory(after);
+  constexpr int kCannotMount = 125;
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The run's own world: the folder becomes a full 64 KiB file system holding the table.
+    close(pipeFds[0]);
+    dup2(pipeFds[1], 2);
+    const Bytes table = ReadBytes(folder.score());
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.data().c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(kCannotMount);
+    try {
+      WriteBytes(folder.score(), table);
+      const int fill =
+          open((folder.data() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      const char block[4096] = {};
+      while (write(fill, block, sizeof block) > 0) {
+      }
+      while (write(fill, block, 1) > 0) {
+      }
+      close(fill);
+      const RunResult run = RunZoks(folder);
+      std::string names;
+      for (const std::string& n : folder.Names()) names += n + "\n";
+      WriteBytes(after / "Score.dat", ReadBytes(folder.score()));
+      WriteBytes(after / "names", Bytes(names.begin(), names.end()));
+      std::fputs(run.messages.c_str(), stderr);
+      _exit(run.status);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "full-disk run: %s\n", e.what());
+      _exit(126);
+    }
+  }
+  close(pipeFds[1]);
+  std::string messages;
+  char chunk[4096];
+  for (ssize_t n; (n = read(pipeFds[0], chunk, sizeof chunk)) > 0;) {
+    messages.append(chunk, static_cast<size_t>(n));
+  }
+  close(pipeFds[0]);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << messages;
+  if (WEXITSTATUS(wstatus) == kCannotMount) {
+    GTEST_SKIP() << "mounting a private memory file system needs root (CAP_SYS_ADMIN); "
+                    "BadScoreFile.ASaveThatCannotBeWrittenLeavesTheOldTable covers the same path";
+  }
+  std::vector<std::string> names;
+  const Bytes list = ReadBytes(after / "names");
+  std::string name;
+  for (uint8_t ch : list) {
+    if (ch == '\n') {
+      names.push_back(name);
+      name.clear();
+    } else {
+      name += static_cast<char>(ch);
+    }
+  }
+  ExpectFailedSave({WEXITSTATUS(wstatus), messages}, "No space left on device",
+                   ReadBytes(after / "Score.dat"), names);
+}
+
+}  // namespace
+}  // namespace zoks::test
