@@ -127,13 +127,15 @@ std::string KeyScriptName(KeyPress key) {
     }
   }
   for (int d = 0; d <= 9; ++d) {
-    const std::string name = "KP" + std::to_string(d);
+    std::string name = "KP";
+    name += std::to_string(d);
     const std::optional<KeyPress> named = KeyFromName(name);
     if (named && named->scan == key.scan && named->character == key.character) return name;
   }
   if (key.character == 0) {
     for (int f = 1; f <= 12; ++f) {
-      const std::string name = "F" + std::to_string(f);
+      std::string name = "F";
+      name += std::to_string(f);
       const std::optional<KeyPress> named = KeyFromName(name);
       if (named && named->scan == key.scan) return name;
     }
