@@ -1,5 +1,5 @@
-// Fuzzes the image-list walk, the four image drawers and the palette fade-in on any list, with
-// any image number and any position.
+// Fuzzes the image-list walk and the four image drawers on any list, with any image number and
+// any position.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,7 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include "gfx/Fade.h"
 #include "gfx/ImageList.h"
 #include "gfx/Screen.h"
 #include "platform/headless/HeadlessPc.h"
@@ -95,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every operation keeps its pixel in the screen and its picture inside its own rectangle
   // (for the rising reveal, one row more below it).
   Paint(*m);
-  switch (op % 5) {
+  switch (op % 4) {
     case 0:
       DrawImage(m->screen, n, x, y, list);
       CHECK(UnchangedOutside(*m, x, x + w, y, y + h));
@@ -124,17 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       RevealImage(m->screen, n, x, y, list);
       CHECK(UnchangedOutside(*m, x, x + w, y, y + h + 1));
       break;
-    case 4: {
-      // A fade writes colours 1 to 255 only, never more than their target levels.
-      int passes = 0;
-      FadeInPalette(m->pc, n, list, [&](int pass, std::span<const uint8_t, kFadeLevels>) {
-        CHECK(pass == passes + 1);
-        passes = pass;
-        CHECK(pass <= 255);
-      });
-      CHECK(m->pc.Palette()[0] == 0 && m->pc.Palette()[1] == 0 && m->pc.Palette()[2] == 0);
-      break;
-    }
   }
   return 0;
 }

@@ -64,15 +64,15 @@ printf '\x01\xc0\x09\xbf\xc1\xc5EOG' | seed fuzz_unpack steps
 # Image lists as the game holds them, with an image number, a place and an operation.
 for f in "${lists[@]}" Pal.pat; do
   "$art" raw "$data/$f" "$seeds/$f.list" >/dev/null
-  for op in 0 1 2 3 4; do
+  for op in 0 1 2 3; do
     { word 1; word 146; word 12; printf "\\x0$op"; cat "$seeds/$f.list"; } |
       seed fuzz_images "$f-$op"
   done
 done
-for n in 2 6; do
-  { word "$n"; word 0; word 0; printf '\x04'; cat "$data/Pal.pat"; } | seed fuzz_images "Pal.pat-fade$n"
-done
 { word 2; word 318; word 198; printf '\x03'; cat "$seeds/Ball.pac.list"; } | seed fuzz_images corner
+# Fades to the palettes of Pal.pat and of the score board.
+for n in 1 2 6 7; do { word "$n"; cat "$seeds/Pal.pat.list"; } | seed fuzz_fade "Pal.pat-$n"; done
+{ word 1; cat "$seeds/Sboard.pac.list"; } | seed fuzz_fade Sboard.pac
 rm -f "$seeds"/*.list
 
 : | seed fuzz_scorefile empty
