@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kSky = 86, kSkyN = 16, kFrame = 102, kFrameN = 8, kTitle = 110, kTitleN = 8,
               kTitleEdge = 118, kField = 120, kFieldEdge = 121, kFieldLine = 122, kHeading = 123,
-              kShadow = 124;
+              kShadow = 124, kStar = 125;
 
 }  // namespace
 
@@ -30,6 +30,8 @@ Picture ScoreBoard() {
   SetColour(pal, kFieldLine, {12, 14, 34});
   SetColour(pal, kHeading, {40, 44, 60});
   SetColour(pal, kShadow, {1, 1, 6});
+  SetColour(pal, kStar, {34, 34, 48});
+  SetColour(pal, kStar + 1, {60, 60, 63});
 
   // 320 x 199: the game centres it at (0, 0), and its rising entrance then touches screen rows
   // 0 to 199 only. Row 199 keeps image row 197 from the last rising pass, so the bottom rows of
@@ -44,6 +46,14 @@ Picture ScoreBoard() {
   }
   c.FillRect(6, 193, 313, 198, kFrame + 1);
   c.FillRect(0, 197, 319, 198, kFrame + 1);
+  // Stars in the dark above the field.
+  Random random(707);
+  for (int i = 0; i < 70; ++i) {
+    const int x = random.Range(8, 311), y = random.Range(8, 68);
+    if (y >= 11 && y <= 41 && x >= 60 && x <= 262) continue;  // behind the title
+    if (y >= 46 && y <= 64 && x >= 98 && x <= 222) continue;  // behind the zoks
+    c.Set(x, y, kStar + (random.Range(0, 3) == 0 ? 1 : 0));
+  }
   // The title, large, in gold.
   const std::string title = "HALL OF FAME";
   const int tx = 160 - Canvas::TextWidth(title, 2) / 2, ty = 14;

@@ -279,26 +279,26 @@ Picture SunsetSea() {
     }
   }
   // A palm on the island at the right, leaning over the water.
-  auto curve = [](double t) { return std::pair{300 - 22 * t * t, 132 - 60 * t}; };
+  auto curve = [](double t) { return std::pair{305 - 17 * t * t, 131 - 36 * t}; };
   for (int i = 0; i < 24; ++i) {
     const auto [x1, y1] = curve(i / 24.0);
     const auto [x2, y2] = curve((i + 1) / 24.0);
-    c.Stroke(x1, y1, x2, y2, 4.2 - i * 0.08, palm);
+    c.Stroke(x1, y1, x2, y2, 3.6 - i * 0.07, palm);
   }
   const auto [topX, topY] = curve(1.0);
   for (int f = 0; f < 8; ++f) {
     // Each frond leaves the crown and droops under its own weight, with leaflets along it.
     double a = -kPi * 0.92 + f * kPi * 0.27;
-    const double droop = std::cos(a) < 0 ? -0.11 : 0.11;
+    const double droop = std::cos(a) < 0 ? -0.07 : 0.07;
     double x = topX, y = topY;
-    for (int s = 0; s < 10; ++s) {
+    for (int s = 0; s < 8; ++s) {
       a += droop;
       const double nx = x + std::cos(a) * 3.0, ny = y + std::sin(a) * 3.0 + s * 0.25;
       c.Stroke(x, y, nx, ny, std::max(1.0, 2.6 - s * 0.18), palm + (s < 4 ? 1 : 0));
       for (const double side : {-1.0, 1.0}) {
         const double la = a + side * 1.1;
-        const double len = 4.5 - s * 0.3;
-        c.Stroke(nx, ny, nx + std::cos(la) * len, ny + std::sin(la) * len + 2.0, 1.0, palm);
+        const double len = 3.5 - s * 0.3;
+        c.Stroke(nx, ny, nx + std::cos(la) * len, ny + std::sin(la) * len + 1.2, 1.0, palm);
       }
       x = nx;
       y = ny;
