@@ -182,8 +182,17 @@ Picture TitlePicture() {
         c.Set(x, y, kShadow);
       } else if (d <= 2.0f) {
         c.Set(x, y, kOutline);
-      } else if (d < 9.0f) {
-        c.Set(x, y, kGlow + std::min(kGlowN - 1, static_cast<int>((d - 2) / 1.8)));
+      } else {
+        // Inside the O the glow settles to its outer shade, so its rings do not meet.
+        const double ox = (x + 0.5 - (kLeft + kAdvance + 25)) / 11.0;
+        const double oy = (y + 0.5 - (kTop + 32)) / 18.0;
+        const bool inHole = ox * ox + oy * oy < 1.0;
+        const int ring = std::min(kGlowN - 1, static_cast<int>((d - 2) / 1.8));
+        if (inHole && d > 3.8f) {
+          c.Set(x, y, kGlow + kGlowN - 1);
+        } else if (d < 9.0f) {
+          c.Set(x, y, kGlow + ring);
+        }
       }
     }
   }
