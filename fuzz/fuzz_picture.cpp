@@ -13,6 +13,7 @@
 #include "gfx/Picture.h"
 #include "gfx/Screen.h"
 #include "platform/headless/HeadlessPc.h"
+#include "tests/LzwReference.h"
 
 namespace {
 
@@ -81,9 +82,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(again.decodedBytes == shown.decodedBytes && again.wellFormed == shown.wellFormed);
   CHECK(std::memcmp(m->again.data(), m->picture.data(), shown.decodedBytes) == 0);
 
-  // The same bytes with nothing behind them: the decoder must not read past the end.
+  // The fast decoder stores exactly what the straightforward one does.
+  const auto plain = lzwreference::Decode(m->packed, m->picture.size());
+  CHECK(plain.wellFormed == shown.wellFormed && plain.bytes.size() == shown.decodedBytes);
+  CHECK(std::equal(plain.bytes.begin(), plain.bytes.end(), m->picture.begin()));
+
+  // The same bytes with nothing behind them, into a buffer that may be too small: the decoder
+  // reads nothing past the end of either and still agrees.
   const std::vector<uint8_t> exact(data, data + size);
-  const PictureResult bare = DecodePackedPicture(m->decoder, exact, m->again);
-  CHECK(bare.decodedBytes <= m->again.size());
+  const size_t room = (size * 131) % (m->again.size() + 1);
+  const std::span<uint8_t> small(m->again.data(), room);
+  const PictureResult bare = DecodePackedPicture(m->decoder, exact, small);
+  const auto plainBare = lzwreference::Decode(exact, room);
+  CHECK(bare.decodedBytes <= room && bare.wellFormed == plainBare.wellFormed);
+  CHECK(plainBare.bytes.size() == bare.decodedBytes &&
+        std::equal(plainBare.bytes.begin(), plainBare.bytes.end(), small.begin()));
   return 0;
 }

@@ -20,6 +20,7 @@ else
   for src in fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
 
+bash scripts/install-deps.sh  # clang and its libFuzzer runtime among them
 echo "== fuzz: building ${targets[*]} in $build"
 mkdir -p "$out"
 CC=clang CXX=clang++ cmake -S . -B "$build" -DZOKS_FUZZ=ON -DZOKS_BENCH=OFF -DZOKS_SDL=OFF \
