@@ -166,8 +166,8 @@ inline RunResult RunProgram(std::vector<std::string> args,
   return result;
 }
 
-// Runs `zoks --headless` in the folder with its key script, answering the monitor question with
-// C unless `extra` says otherwise.
+// Runs `zoks --headless` in the folder with its key script, switched off at 900 simulated seconds
+// at the latest, answering the monitor question with C unless `extra` says otherwise.
 inline RunResult RunZoks(const GameFolder& folder, std::vector<std::string> extra = {},
                          std::optional<rlim_t> fileSizeLimit = std::nullopt) {
   std::vector<std::string> args = {ZOKS_BINARY_DIR "/zoks",
@@ -183,7 +183,8 @@ inline RunResult RunZoks(const GameFolder& folder, std::vector<std::string> extr
   if (std::find(extra.begin(), extra.end(), "--monitor") == extra.end()) {
     extra.insert(extra.begin(), {"--monitor", "C"});
   }
-  args.insert(args.begin() + 1, extra.begin(), extra.end());
+  // Given last, so that they win over the defaults (--until).
+  args.insert(args.end(), extra.begin(), extra.end());
   return RunProgram(args, fileSizeLimit);
 }
 

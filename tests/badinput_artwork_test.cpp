@@ -128,10 +128,25 @@ TEST_P(BadArtwork, TheGameRunsToItsEndAndSavesTheScores) {
   EXPECT_TRUE(OnlyWarnings(run.messages)) << run.messages;
   if (!expected.empty()) {
     EXPECT_NE(run.messages.find(expected), std::string::npos) << run.messages;
+  } else {
+    // The frame, the panel and the board are only missed on the screen.
+    EXPECT_EQ(run.messages, "");
   }
   // Ended through the game's own way out: the table was saved.
   ASSERT_TRUE(fs::exists(folder.score()));
   EXPECT_EQ(fs::file_size(folder.score()), 70u);
+}
+
+// Without zoks nothing piles up in the well, so a game never ends by itself: left alone it is
+// still running when the machine is switched off, and nothing has been saved.
+TEST(BadArtworkZoks, WithoutZoksAGameNeverEndsByItself) {
+  GameFolder folder;
+  folder.CopyArtwork();
+  fs::remove(folder.data() / "Ball.pac");
+  folder.WriteKeys("3 Enter\n");
+  const RunResult run = RunZoks(folder, {"--until", "300"});
+  EXPECT_EQ(run.status, 124) << run.messages;
+  EXPECT_EQ(fs::file_size(folder.score()), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFile, BadArtwork, ::testing::ValuesIn(AllCases()),
