@@ -1,0 +1,116 @@
+// The whole game end to end on the headless PC with the real artwork: start-up, the title, a
+// game played until the well fills, a name typed on the score board, N, and Score.dat.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/Flow.h"
+#include "platform/Keys.h"
+#include "platform/headless/HeadlessPc.h"
+
+namespace zoks {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutRecord(std::vector<uint8_t>& file, int k, int16_t score, const std::string& name) {
+  const size_t at = static_cast<size_t>(14 * (k - 1));
+  file[at] = static_cast<uint8_t>(score & 0xFF);
+  file[at + 1] = static_cast<uint8_t>((score >> 8) & 0xFF);
+  for (size_t i = 0; i < 12; ++i) file[at + 2 + i] = i < name.size() ? name[i] : ' ';
+}
+
+TEST(EndToEnd, AGamePlayedToAFullWellIsRankedAndSaved) {
+  const fs::path old = fs::current_path();
+  const fs::path dir = fs::temp_directory_path() / ("zoks-e2e-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ASSERT_TRUE(fs::exists(fs::path(ZOKS_DATA_DIR) / "Pal.pat")) << "the artwork is not built";
+  for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".pac" || ext == ".pat") fs::copy_file(entry.path(), dir / entry.path().filename());
+  }
+  fs::current_path(dir);
+
+  // A table whose last places any game beats, and bytes after it that must survive the save.
+  std::vector<uint8_t> file(90);
+  PutRecord(file, 1, 9000, "Ada");
+  PutRecord(file, 2, 8000, "Grace");
+  PutRecord(file, 3, 7000, "Edsger");
+  PutRecord(file, 4, -2, "Low");
+  PutRecord(file, 5, -3, "Lower");
+  for (size_t i = 70; i < file.size(); ++i) file[i] = static_cast<uint8_t>(0xA0 + i);
+  {
+    std::ofstream out("Score.dat", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+  }
+
+  HeadlessPc pc;
+  pc.FixSeed(2024);
+  std::ostringstream warnings;
+  Zoks z(pc, warnings);
+  auto key = [&pc](double seconds, KeyPress k) {
+    pc.ScheduleKey(static_cast<int64_t>(seconds * 1e6), k);
+  };
+  // The question is answered by typing, then the title's first level is started.
+  key(1.0, KeyForCharacter('c'));
+  key(1.1, KeyForCharacter('\r'));
+  key(3.0, KeyForCharacter('\r'));
+
+  // Nothing is pressed during play, so the columns pile up in the middle until the well is
+  // full. The last of the game-over fill's rising tones (6000 Hz) marks the end of the game; the
+  // name is typed once the board stands, and N answers the question.
+  bool gameOver = false;
+  std::function<void(HeadlessPc&)> watch = [&](HeadlessPc& p) {
+    const auto& requests = p.GetSpeaker().Requests();
+    if (!requests.empty() && !requests.back().isMusic && requests.back().frequency == 6000) {
+      gameOver = true;
+      const double now = static_cast<double>(p.Now()) / 1e6;
+      double t = now + 5.0;
+      for (const char c : std::string("Zed"))
+        key(t += 0.2, KeyForCharacter(static_cast<uint8_t>(c)));
+      key(t += 0.2, KeyForCharacter('\r'));
+      key(t + 4.0, KeyForCharacter('n'));
+      return;
+    }
+    p.ScheduleAction(p.Now() + 100'000, watch);
+  };
+  pc.ScheduleAction(4'000'000, watch);
+  pc.SetPowerOffAt(600'000'000);
+
+  int status = -1;
+  try {
+    status = RunZoks(z);
+  } catch (const PowerOff&) {
+  }
+  fs::current_path(old);
+  const std::vector<uint8_t> saved = ReadBytes(dir / "Score.dat");
+  fs::remove_all(dir);
+
+  ASSERT_TRUE(gameOver) << "the well never filled";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(warnings.str(), "");
+  // Every game outscores -2, so the new entry takes the first place whose score it beats, and
+  // the old 5th entry is gone.
+  const int16_t score = z.game.score;
+  ASSERT_GE(score, 0);
+  const int place = score > 9000 ? 1 : score > 8000 ? 2 : score > 7000 ? 3 : 4;
+  std::vector<uint8_t> expected = file;
+  std::vector<std::pair<int16_t, std::string>> table = {
+      {9000, "Ada"}, {8000, "Grace"}, {7000, "Edsger"}, {-2, "Low"}};
+  table.insert(table.begin() + (place - 1), {score, "Zed"});
+  for (int k = 1; k <= 5; ++k) PutRecord(expected, k, table[k - 1].first, table[k - 1].second);
+  EXPECT_EQ(saved, expected);
+}
+
+}  // namespace
+}  // namespace zoks
