@@ -6,6 +6,8 @@
 #   FUZZ_OUT      corpora, logs and findings (default fuzz-out)
 #   FUZZ_TARGETS  which targets to run (default: every fuzz/*.cpp)
 set -euo pipefail
+# The whole script is read before it runs, so editing it meanwhile cannot derail a run.
+{
 cd "$(dirname "$0")/.."
 root=$PWD
 build=$(realpath -m "${FUZZ_BUILD:-$root/build-fuzz}")
@@ -138,3 +140,5 @@ if [[ $failed -ne 0 ]]; then
   exit 1
 fi
 echo "fuzz: ${#targets[@]} targets ran ${seconds} s each without a finding"
+exit 0
+}
