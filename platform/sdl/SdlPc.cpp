@@ -26,15 +26,18 @@ volatile std::sig_atomic_t gQuitSignal = 0;
 // on the many calls of a polling loop.
 constexpr int64_t kSyncSimUs = 1000;
 constexpr int kSyncCalls = 128;
-// When the simulated PC is this far ahead of the wall clock it sleeps...
+// When the simulated PC is this far ahead of the wall clock it sleeps, until a little past the
+// moment it is due: it then runs a short stretch without sleeping. Fewer wake-ups, and never
+// more than a few ms out of step.
 constexpr int64_t kAheadUs = 2000;
-// ...in chunks of at most this much, looking at events in between.
-constexpr int64_t kSleepChunkUs = 4000;
+constexpr int64_t kSleepPastUs = 4000;
+// Sleeps last at most this long, so events are looked at in between.
+constexpr int64_t kSleepChunkUs = 8000;
 // Further behind than this (a dragged window, a stopped process) and the simulated PC does not
 // race to catch up: the wall clock's reference moves instead.
 constexpr int64_t kMaxLagUs = 250000;
-// Events are looked at this often while the game runs.
-constexpr int64_t kPumpUs = 4000;
+// Events are looked at this often while the game runs: keys wait at most this long.
+constexpr int64_t kPumpUs = 6000;
 // The text cursor blinks every 16 display frames.
 constexpr int64_t kBlinkUs = 16 * kFrameUs;
 // A held d-pad button repeats like a PC keyboard's default typematic: after half a second,
@@ -150,14 +153,22 @@ void SdlPc::Sync() {
   int64_t wall = WallUs();
   const auto ahead = [&] { return (Now() - simBaseUs_) - (wall - wallBaseUs_); };
   if (ahead() < -kMaxLagUs) wallBaseUs_ = wall - (Now() - simBaseUs_);
-  if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
+  if (wall - lastPumpUs_ >= kPumpUs) {
+    PumpEvents(wall);
+    wall = WallUs();  // a pause may have gone by
+  }
   PresentIfDue(wall, false);
   if (speaker_) speaker_->Publish(GetSpeaker(), Now());
-  while (ahead() > kAheadUs) {
-    std::this_thread::sleep_for(std::chrono::microseconds(std::min(ahead(), kSleepChunkUs)));
-    wall = WallUs();
-    PumpEvents(wall);
-    PresentIfDue(wall, false);
+  if (ahead() > kAheadUs) {
+    for (;;) {
+      wall = WallUs();
+      const int64_t until = (Now() - simBaseUs_) + wallBaseUs_ + kSleepPastUs;
+      if (wall >= until) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(std::min(until - wall, kSleepChunkUs)));
+      wall = WallUs();
+      if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
+      PresentIfDue(WallUs(), false);
+    }
   }
   ThrowIfQuit();
 }

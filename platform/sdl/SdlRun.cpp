@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -36,6 +37,37 @@ double SecondsSinceMidnight() {
   std::tm local{};
   localtime_r(&now, &local);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+// Starts SDL's video on a real display. SDL would fall back to drawing into memory when there is
+// none, and the game would then wait for keys nobody can type, so those drivers are skipped
+// unless SDL_VIDEODRIVER asks for one by name. Wayland is not tried without a place for its
+// socket (it would only print a complaint).
+bool StartVideo(std::string& why) {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  if (forced && *forced) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    why = SDL_GetError();
+    return false;
+  }
+  const bool waylandPossible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+  why = "no video driver";
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandPossible) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    // The first driver's reason is the one that matters (X11's: no display).
+    if (why == "no video driver") {
+      const char* display = std::getenv("DISPLAY");
+      why =
+          name == "x11" && !(display && *display)
+              ? std::string("DISPLAY is not set")
+              : name + (name == "x11" ? std::string(" on ") + display : "") + ": " + SDL_GetError();
+    }
+  }
+  return false;
 }
 
 // SDL's subsystems for as long as the run lasts.
@@ -79,12 +111,14 @@ int RunSdl(const Options& options) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   CatchQuitSignals();
   SdlSession session;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::cerr << "zoks: no display to open a window on (" << SDL_GetError()
+  session.up = SDL_Init(0) == 0;
+  std::string why;
+  if (!session.up || !StartVideo(why)) {
+    if (!session.up) why = SDL_GetError();
+    std::cerr << "zoks: no display to open a window on (" << why
               << "); run zoks --headless to play without one\n";
     return 1;
   }
-  session.up = true;
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no gamepad support is no reason to stop
   if (options.sound) SDL_InitSubSystem(SDL_INIT_AUDIO);
 

@@ -1,0 +1,203 @@
+# Shared by the real PC's script tests (tests/sdl_*.sh): a virtual X server of their own, the
+# game started in a copy of the data folder, keys typed into its window, pictures of it.
+# Source it with BUILD and SRC set; it sets ZOKS, WORK, and cleans up on exit.
+
+# The whole test runs under a time limit: `timeout` sends SIGTERM, which fails it cleanly.
+if [ -z "${ZOKS_SDL_TIMED:-}" ]; then
+  ZOKS_SDL_TIMED=1 exec timeout -k 10 "${ZOKS_SDL_TEST_LIMIT:-300}" bash "$0" "$@"
+fi
+
+BUILD=$(cd "$BUILD" && pwd)
+ZOKS="$BUILD/zoks"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zoks-sdl.XXXXXX")
+XVFB_PID=
+GAME_PID=
+GAME_WID=
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# In sanitizer builds: the system's X, GL and D-Bus libraries that SDL loads (and unloads again)
+# leave allocations behind at exit that are not the game's; the other checks stay on.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Real ImageMagick, not a stand-in earlier on PATH.
+CONVERT=/usr/bin/convert
+IMPORT=/usr/bin/import
+COMPARE=/usr/bin/compare
+[ -x "$COMPARE" ] || COMPARE=compare
+[ -x "$CONVERT" ] || CONVERT=convert
+[ -x "$IMPORT" ] || IMPORT=import
+PYTHON=/usr/bin/python3
+[ -x "$PYTHON" ] || PYTHON=python3
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+# No run may hang a test session: after this long the test fails and cleans up.
+trap 'fail "timed out"' TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$WORK"/*.log; do
+    [ -f "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
+  done
+  exit 1
+}
+
+need_tools() {
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "skipped: Xvfb is not installed (make test installs it)"
+    exit 0
+  fi
+  for tool in xdotool "$IMPORT" "$CONVERT"; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing"
+  done
+  [ -x "$ZOKS" ] || fail "no game at $ZOKS"
+  [ -f "$BUILD/data/Pal.pat" ] || fail "no artwork in $BUILD/data"
+}
+
+# Starts a virtual X server on a display number nobody else uses.
+start_x() {
+  local n=$((100 + $$ % 800)) tries=0
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
+    n=$((n + 1))
+    tries=$((tries + 1))
+    [ $tries -gt 200 ] && fail "no free display number"
+  done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.1
+  done
+  fail "Xvfb did not answer"
+}
+
+# A fresh copy of the data folder.
+fresh_data() {
+  rm -rf "$WORK/data"
+  cp -r "$BUILD/data" "$WORK/data"
+  rm -f "$WORK/data/Score.dat"
+}
+
+# Starts the game in the data copy with the given options and waits for its window.
+start_game() {
+  (cd "$WORK/data" && exec "$ZOKS" "$@") >"$WORK/game.log" 2>&1 &
+  GAME_PID=$!
+  GAME_WID=
+  for _ in $(seq 100); do
+    GAME_WID=$(xdotool search --pid "$GAME_PID" --name '^zoks' 2>/dev/null | tail -n 1)
+    [ -n "$GAME_WID" ] && break
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+  done
+  [ -n "$GAME_WID" ] || fail "no window appeared"
+  xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || xdotool windowfocus "$GAME_WID"
+  sleep 0.3
+}
+
+keys() { xdotool key --delay 120 "$@"; }
+
+# Waits for the game to end; sets STATUS. Fails after the given seconds.
+wait_game() {
+  local limit=${1:-20}
+  for _ in $(seq $((limit * 10))); do
+    if ! kill -0 "$GAME_PID" 2>/dev/null; then
+      wait "$GAME_PID"
+      STATUS=$?
+      GAME_PID=
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the game did not end within $limit s"
+}
+
+# A picture of the game's window.
+shot() { "$IMPORT" -window "$GAME_WID" "$1" 2>/dev/null || fail "no picture of the window"; }
+
+# The colour of a window pixel as "r,g,b" (0 to 255).
+pixel() {
+  "$CONVERT" "$1" -format '%[fx:int(255*p{'"$2,$3"'}.r)],%[fx:int(255*p{'"$2,$3"'}.g)],%[fx:int(255*p{'"$2,$3"'}.b)]' info:
+}
+
+# Window pixel of the centre of the game's pixel (x, y), for a 640 x 480 window (--scale 2).
+wx() { echo $(($1 * 2 + 1)); }
+wy() { echo $((($1 * 480 + 240) / 200)); }
+game_pixel() { pixel "$1" "$(wx "$2")" "$(wy "$3")"; }
+
+# Waits until the game's pixel (x, y) is not black; fails after the given seconds.
+wait_lit() {
+  local x=$1 y=$2 limit=${3:-15}
+  for _ in $(seq $((limit * 4))); do
+    shot "$WORK/wait.png"
+    [ "$(game_pixel "$WORK/wait.png" "$x" "$y")" != "0,0,0" ] && return 0
+    sleep 0.25
+  done
+  fail "pixel ($x, $y) stayed black for $limit s"
+}
+
+# Asks the window to close, as a window manager does when its close button is pressed.
+close_window() {
+  "$PYTHON" - "$GAME_WID" <<'PY' || fail "could not send the close request"
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                         ctypes.c_void_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+class Message(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("l", ctypes.c_long * 5)]
+class Event(ctypes.Union):
+    _fields_ = [("message", Message), ("pad", ctypes.c_long * 24)]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open the display")
+window = int(sys.argv[1], 0)
+e = Event()
+e.message.type = 33  # ClientMessage
+e.message.window = window
+e.message.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+e.message.format = 32
+e.message.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+x.XSendEvent(d, window, 0, 0, ctypes.byref(e))
+x.XFlush(d)
+x.XCloseDisplay(d)
+PY
+}
+
+# Waits until the window shows a picture (its mean level above 2 %) that has stopped changing
+# (a fade has ended): two pictures a quarter second apart are the same.
+wait_picture() {
+  local limit=${1:-15}
+  shot "$WORK/wait0.png"
+  for _ in $(seq $((limit * 4))); do
+    sleep 0.25
+    shot "$WORK/wait.png"
+    if [ "$("$CONVERT" "$WORK/wait.png" -format '%[fx:mean>0.02]' info:)" = 1 ] &&
+      same "$WORK/wait0.png" "$WORK/wait.png"; then
+      return 0
+    fi
+    mv "$WORK/wait.png" "$WORK/wait0.png"
+  done
+  fail "the window showed no still picture within $limit s"
+}
+
+# Whether two pictures have the same pixels.
+same() {
+  [ "$("$COMPARE" -metric AE "$1" "$2" null: 2>&1)" = 0 ]
+}
+
+# The inode of a file: a file saved through a renamed temporary file gets a new one.
+inode() { stat -c %i "$1" 2>/dev/null; }

@@ -1,0 +1,85 @@
+#!/bin/bash
+# The real PC in a window under a virtual X server, driven as a player would: the start-up
+# question, the title, the help page, and each way of ending a run (Esc, closing the window,
+# Ctrl+C, SIGTERM), each of which must leave the score table saved and exit 0.
+# Args: BUILD_DIR SOURCE_DIR.
+BUILD=$1
+SRC=$2
+. "$SRC/tests/sdl_common.bash"
+need_tools
+start_x
+
+# No display: one line that points to --headless, status 1.
+out=$(cd "$WORK" && DISPLAY=:nothing-here timeout 20 "$ZOKS" 2>&1)
+status=$?
+[ $status -eq 1 ] || fail "without a display the status was $status, not 1"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "without a display: more than one line: $out"
+case "$out" in *--headless*) ;; *) fail "without a display the message does not name --headless: $out" ;; esac
+
+# 1. Question, title, F1 for the help page, Esc twice.
+fresh_data
+start_game --scale 2
+shot "$WORK/question.png"
+# The question's first letter "C" lies in row 12 (y 176..191 of 400), column 21 (x 160..167).
+"$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: |
+  grep -q 1 || fail "the start-up question is not on the text screen"
+keys c Return
+wait_picture
+keys F1
+sleep 1.5
+shot "$WORK/help.png"
+# The help page is a box of colour 1 (dark blue) from (8, 8) to (305, 190) with a black shadow
+# to its right and below, over the title picture.
+for p in "9 100" "290 180" "150 168" "20 20"; do
+  # shellcheck disable=SC2086
+  got=$(game_pixel "$WORK/help.png" $p)
+  [ "$got" = "0,0,170" ] || fail "help page: pixel ($p) is $got, not the box's dark blue"
+done
+for p in "308 193" "307 150"; do
+  # shellcheck disable=SC2086
+  got=$(game_pixel "$WORK/help.png" $p)
+  [ "$got" = "0,0,0" ] || fail "help page: pixel ($p) is $got, not the shadow's black"
+done
+keys Escape
+sleep 1
+shot "$WORK/back.png"
+[ "$(game_pixel "$WORK/back.png" 20 100)" != "0,0,170" ] || fail "Esc did not close the help page"
+keys Escape
+wait_game 10
+[ "$STATUS" -eq 0 ] || fail "Esc on the title ended with status $STATUS"
+[ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "Score.dat is not 70 bytes"
+
+# 2. to 4. A game is played for a few seconds and then ended from outside: the window's close
+# button, Ctrl+C in the window, SIGTERM. Each saves the table (a new file renamed over the old
+# one) and exits 0.
+for way in close ctrl-c term; do
+  fresh_data
+  start_game --scale 2
+  keys c Return
+  wait_picture
+  before=$(inode "$WORK/data/Score.dat")
+  [ -n "$before" ] || fail "$way: the score table was not made at the start"
+  keys Return
+  sleep 2
+  keys Left Left space Right Down
+  sleep 2
+  case $way in
+    close) close_window ;;
+    ctrl-c) keys ctrl+c ;;
+    term) kill -TERM "$GAME_PID" ;;
+  esac
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "$way: status $STATUS"
+  [ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "$way: Score.dat is not 70 bytes"
+  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "$way: the score table was not saved"
+done
+
+# 5. Closed at the start-up question, before the table was read: nothing to save, status 0.
+fresh_data
+start_game --scale 2
+close_window
+wait_game 10
+[ "$STATUS" -eq 0 ] || fail "closed at the question: status $STATUS"
+[ ! -e "$WORK/data/Score.dat" ] || fail "closed at the question, yet Score.dat was written"
+
+echo "ok"
