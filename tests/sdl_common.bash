@@ -58,23 +58,21 @@ need_tools() {
   [ -f "$BUILD/data/Pal.pat" ] || fail "no artwork in $BUILD/data"
 }
 
-# Starts a virtual X server on a display number nobody else uses.
+# Starts a virtual X server on a display number nobody else uses: the server itself picks a
+# free one and tells it through a file descriptor, so runs side by side never meet.
 start_x() {
-  local n=$((100 + $$ % 800)) tries=0
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do
-    n=$((n + 1))
-    tries=$((tries + 1))
-    [ $tries -gt 200 ] && fail "no free display number"
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  export DISPLAY=":$n"
+  local n=
   for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && return 0
+    n=$(head -n 1 "$WORK/display" 2>/dev/null)
+    [ -n "$n" ] && break
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
     sleep 0.1
   done
-  fail "Xvfb did not answer"
+  [ -n "$n" ] || fail "Xvfb named no display"
+  export DISPLAY=":$n"
+  xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 }
 
 # A fresh copy of the data folder.

@@ -49,6 +49,15 @@ constexpr int64_t kRepeatUs = 92000;
 struct Unit {
   int w, h;
 };
+// A moment of simulated time as a key script writes it: seconds to the microsecond, so a
+// replay puts each key into the queue at the very call at which it came.
+std::string ScriptTime(int64_t us) {
+  char when[32];
+  std::snprintf(when, sizeof when, "%lld.%06lld", static_cast<long long>(us / 1'000'000),
+                static_cast<long long>(us % 1'000'000));
+  return when;
+}
+
 Unit DisplayUnit(bool aspect) {
   return aspect ? Unit{320, 240} : Unit{320, 200};
 }
@@ -144,6 +153,9 @@ void SdlPc::ThrowIfQuit() {
   if ((quitAsked_ || gQuitSignal) && !quitThrown_) {
     // Once: the game then saves the table, and the calls it makes on the way must run.
     quitThrown_ = true;
+    // A replay of the recorded keys may stop here too (--until).
+    if (settings_.record)
+      *settings_.record << "# ended from outside at " << ScriptTime(Now()) << '\n' << std::flush;
     throw QuitRequest{};
   }
 }
@@ -299,11 +311,7 @@ void SdlPc::Deliver(KeyPress key) {
     // A recorded run holds only keys its key script can name, so the replay is exact.
     const std::string name = KeyScriptName(key);
     if (name.empty()) return;
-    const int64_t us = Now();
-    char when[32];
-    std::snprintf(when, sizeof when, "%lld.%06lld", static_cast<long long>(us / 1'000'000),
-                  static_cast<long long>(us % 1'000'000));
-    *settings_.record << when << ' ' << name << '\n' << std::flush;
+    *settings_.record << ScriptTime(Now()) << ' ' << name << '\n' << std::flush;
   }
   PushKey(key);
 }
@@ -332,11 +340,8 @@ void SdlPc::TakeScreenshot() {
   std::cerr << "zoks: screenshot " << name << "\n";
   if (settings_.record) {
     // Noted in the script, so a replay can take the same picture at the same moment.
-    const int64_t us = Now();
-    char when[32];
-    std::snprintf(when, sizeof when, "%lld.%06lld", static_cast<long long>(us / 1'000'000),
-                  static_cast<long long>(us % 1'000'000));
-    *settings_.record << "# screenshot at " << when << ' ' << name << '\n' << std::flush;
+    *settings_.record << "# screenshot at " << ScriptTime(Now()) << ' ' << name << '\n'
+                      << std::flush;
   }
 }
 
