@@ -1,5 +1,6 @@
 // Start-up: the monitor question, the graphics screen, the help text, the level cursor, and the
 // loading of every artwork file and of the score table.
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -99,6 +100,35 @@ void CheckZoks(Zoks& z, const char* name) {
   }
 }
 
+// True when image n of a list, unpacked to `length` bytes, lies wholly inside those bytes and
+// is at most width x height.
+bool HoldsImage(ByteView list, size_t length, int n, int maxWidth, int maxHeight) {
+  const ByteView unpacked = list.first(std::min(length, list.size()));
+  const std::optional<ImageView> image = FindImage(n, unpacked);
+  return image && image->width >= 1 && image->height >= 1 && image->width <= maxWidth &&
+         image->height <= maxHeight;
+}
+
+// The frame, the panel and the board are drawn long after loading; a damaged file is named now,
+// while the player can still tell which file it was. The picture buffer is free until the title
+// is shown, so the frame and the board are unpacked there to be looked at.
+void CheckLists(Zoks& z, size_t panelLength) {
+  Buffers& b = z.run.buffers;
+  const size_t boxLength = UnpackImageList(View(b.boxPacked), Span(b.pictureBuffer));
+  if (!HoldsImage(View(b.pictureBuffer), boxLength, 1, 121, 196)) {
+    z.warnings << "zoks: warning: Box.pac does not hold the well's frame\n";
+  }
+  if (!HoldsImage(View(b.panelList), panelLength, 1, kScreenWidth, kScreenHeight)) {
+    z.warnings << "zoks: warning: Gscr.pac does not hold the panel\n";
+  }
+  const size_t boardLength = UnpackImageList(View(b.scoreBoardPacked), Span(b.pictureBuffer));
+  const ByteView board = View(b.pictureBuffer).first(boardLength);
+  if (!HoldsImage(board, boardLength, 1, kScreenWidth, kScreenHeight - 1) ||
+      ImagesWithPalettes(board, 1) < 1) {
+    z.warnings << "zoks: warning: Sboard.pac does not hold the score board with its palette\n";
+  }
+}
+
 }  // namespace
 
 void StartUp(Zoks& z) {
@@ -145,9 +175,10 @@ bool LoadArtworkAndScores(Zoks& z) {
   LoadArtwork(z, "Gscr.pac", b.panelPacked);
   LoadArtwork(z, "Sboard.pac", b.scoreBoardPacked);
   UnpackImageList(View(b.wellBuffer), Span(b.pieceList));
-  UnpackImageList(View(b.panelPacked), Span(b.panelList));
+  const size_t panelLength = UnpackImageList(View(b.panelPacked), Span(b.panelList));
 
   CheckZoks(z, zokFile);
+  CheckLists(z, panelLength);
   if (ImagesWithPalettes(View(b.paletteList), 6) < 6) {
     z.warnings << "zoks: warning: Pal.pat does not hold six palettes; some screens stay dark\n";
   }

@@ -20,8 +20,7 @@ struct ArtFile {
   size_t capacity;  // of the buffer the game loads it into
   int level;        // the level whose game shows it (pictures 1 to 5), else 1
   const char* monitor;
-  // What the game says of the damaged file beyond the two loader warnings (missing, oversized);
-  // empty for the files whose damage only shows on the screen.
+  // What the game says of the damaged file beyond the two loader warnings (missing, oversized).
   const char* damagedWarning;
 };
 
@@ -35,9 +34,10 @@ const ArtFile kFiles[] = {
     {"Pic6.pac", capacity::kPackedPicture[5], 1, "C", "Pic6.pac is damaged"},
     {"Ball.pac", capacity::kWellBuffer, 1, "C", "Ball.pac does not hold five 15 x 15 zoks"},
     {"Ball26.pac", capacity::kWellBuffer, 1, "M", "Ball26.pac does not hold five 15 x 15 zoks"},
-    {"Box.pac", capacity::kBoxPacked, 1, "C", ""},
-    {"Gscr.pac", capacity::kPanelPacked, 1, "C", ""},
-    {"Sboard.pac", capacity::kScoreBoardPacked, 1, "C", ""},
+    {"Box.pac", capacity::kBoxPacked, 1, "C", "Box.pac does not hold the well's frame"},
+    {"Gscr.pac", capacity::kPanelPacked, 1, "C", "Gscr.pac does not hold the panel"},
+    {"Sboard.pac", capacity::kScoreBoardPacked, 1, "C",
+     "Sboard.pac does not hold the score board with its palette"},
 };
 
 struct Case {
@@ -126,12 +126,7 @@ TEST_P(BadArtwork, TheGameRunsToItsEndAndSavesTheScores) {
   const RunResult run = RunZoks(folder, {"--monitor", c.file.monitor});
   EXPECT_EQ(run.status, 0) << run.messages;
   EXPECT_TRUE(OnlyWarnings(run.messages)) << run.messages;
-  if (!expected.empty()) {
-    EXPECT_NE(run.messages.find(expected), std::string::npos) << run.messages;
-  } else {
-    // The frame, the panel and the board are only missed on the screen.
-    EXPECT_EQ(run.messages, "");
-  }
+  EXPECT_NE(run.messages.find(expected), std::string::npos) << run.messages;
   // Ended through the game's own way out: the table was saved.
   ASSERT_TRUE(fs::exists(folder.score()));
   EXPECT_EQ(fs::file_size(folder.score()), 70u);
