@@ -9,17 +9,9 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "gfx/Fade.h"
 #include "platform/headless/HeadlessPc.h"
-
-// A broken promise of the code under test: said, then reported to the fuzzer as a crash.
-#define CHECK(ok)                                                                 \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (false)
 
 using namespace zoks;
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "gfx/ImageList.h"
 #include "gfx/Screen.h"
 #include "platform/headless/HeadlessPc.h"
@@ -17,15 +18,6 @@
 namespace {
 
 using namespace zoks;
-
-// A broken promise of the code under test: said, then reported to the fuzzer as a crash.
-#define CHECK(ok)                                                                 \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (false)
 
 int16_t Word(const uint8_t* p) {
   return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));

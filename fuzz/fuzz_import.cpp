@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/ImageList.h"
@@ -27,15 +28,6 @@
 #include "platform/PngFile.h"
 #include "tools/Art.h"
 #include "tools/Converter.h"
-
-// A broken promise of the code under test: said, then reported to the fuzzer as a crash.
-#define CHECK(ok)                                                                 \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (false)
 
 namespace {
 

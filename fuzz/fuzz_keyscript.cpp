@@ -9,21 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzCheck.h"
 #include "platform/headless/HeadlessPc.h"
 #include "platform/headless/KeyScript.h"
 
 namespace {
 
 using namespace zoks;
-
-// A broken promise of the code under test: said, then reported to the fuzzer as a crash.
-#define CHECK(ok)                                                                 \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (false)
 
 }  // namespace
 

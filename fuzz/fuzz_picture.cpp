@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "game/State.h"
 #include "gfx/Picture.h"
 #include "gfx/Screen.h"
@@ -25,15 +26,6 @@ constexpr size_t kPackedCapacity = [] {
   for (size_t c : capacity::kPackedPicture) most = std::max(most, c);
   return most;
 }();
-
-// A broken promise of the code under test: said, then reported to the fuzzer as a crash.
-#define CHECK(ok)                                                                 \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (false)
 
 struct Machine {
   Machine() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "game/State.h"
 #include "platform/headless/HeadlessPc.h"
 #include "scores/Scores.h"
@@ -24,15 +25,6 @@ namespace {
 using namespace zoks;
 
 constexpr size_t kTableBytes = 70;
-
-// A broken promise of the code under test: said, then reported to the fuzzer as a crash.
-#define CHECK(ok)                                                                 \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (false)
 
 std::filesystem::path gFolder;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz/FuzzCheck.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/ImageList.h"
@@ -17,15 +18,6 @@
 namespace {
 
 using namespace zoks;
-
-// A broken promise of the code under test: said, then reported to the fuzzer as a crash.
-#define CHECK(ok)                                                                 \
-  do {                                                                            \
-    if (!(ok)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: CHECK failed: %s\n", __FILE__, __LINE__, #ok); \
-      std::abort();                                                               \
-    }                                                                             \
-  } while (false)
 
 // Where the game unpacks each packed file: the zoks, the panel, the well frame, the score board.
 struct Pair {

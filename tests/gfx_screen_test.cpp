@@ -9,39 +9,12 @@
 
 #include "gfx/Screen.h"
 #include "platform/headless/HeadlessPc.h"
+#include "tests/GuardedScreen.h"
 
 namespace zoks {
 namespace {
 
-// A screen drawn into a heap buffer of exactly 64,000 bytes with guard bytes on both sides, so
-// a write outside the screen shows in the guards (and under AddressSanitizer as an error).
-class GuardedScreen {
- public:
-  static constexpr size_t kGuard = 4096;
-  static constexpr uint8_t kGuardByte = 0xA5;
-
-  GuardedScreen() : memory_(kGuard + kScreenBytes + kGuard, kGuardByte) {
-    InitRowTable(screen, pc_);
-    screen.target = memory_.data() + kGuard;
-    ClearScreen(screen);
-  }
-  bool GuardsIntact() const {
-    for (size_t i = 0; i < kGuard; ++i) {
-      if (memory_[i] != kGuardByte || memory_[kGuard + kScreenBytes + i] != kGuardByte)
-        return false;
-    }
-    return true;
-  }
-  uint8_t At(int x, int y) const {
-    return memory_[kGuard + static_cast<size_t>(y * kScreenWidth + x)];
-  }
-
-  Screen screen;
-
- private:
-  HeadlessPc pc_;
-  std::vector<uint8_t> memory_;
-};
+using test::GuardedScreen;
 
 struct Box {
   int left, top, right, bottom;  // inclusive
