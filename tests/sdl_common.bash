@@ -82,19 +82,31 @@ fresh_data() {
   rm -f "$WORK/data/Score.dat"
 }
 
-# Starts the game in the data copy with the given options and waits for its window.
+# Starts the game in the data copy with the given options and waits for its window. A busy
+# machine now and then refuses a new X connection for a moment: the game then says there is no
+# display, and is started once more.
 start_game() {
-  (cd "$WORK/data" && exec "$ZOKS" "$@") >"$WORK/game.log" 2>&1 &
-  GAME_PID=$!
-  GAME_WID=
-  for _ in $(seq 100); do
-    GAME_WID=$(xdotool search --pid "$GAME_PID" --name '^zoks' 2>/dev/null | tail -n 1)
+  local attempt
+  for attempt in 1 2 3; do
+    (cd "$WORK/data" && exec "$ZOKS" "$@") >"$WORK/game.log" 2>&1 &
+    GAME_PID=$!
+    GAME_WID=
+    for _ in $(seq 100); do
+      GAME_WID=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^zoks( [(]paused[)])?$' 2>/dev/null | tail -n 1)
+      [ -n "$GAME_WID" ] && break
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
     [ -n "$GAME_WID" ] && break
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window opened"
-    sleep 0.1
+    if kill -0 "$GAME_PID" 2>/dev/null; then fail "no window appeared"; fi
+    wait "$GAME_PID"
+    GAME_PID=
+    grep -q '^zoks: no display' "$WORK/game.log" || fail "the game ended before its window opened"
+    echo "note: the X server refused the game ($(cat "$WORK/game.log")); starting it again" >&2
+    sleep 1
   done
-  [ -n "$GAME_WID" ] || fail "no window appeared"
-  xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || xdotool windowfocus "$GAME_WID"
+  [ -n "$GAME_WID" ] || fail "the game found no display three times"
+  timeout 5 xdotool windowfocus --sync "$GAME_WID" || fail "the window does not take the focus"
   sleep 0.3
 }
 

@@ -2,7 +2,9 @@
 # What the window shows: the screen's pixels through the palette, 320 x 200 at 4:3 (or square
 # with --aspect off), scaled by nearest neighbour so every pixel stays sharp: the window is, pixel
 # for pixel, the F12 screenshot enlarged with a point filter. A resized window letterboxes the
-# largest whole multiple; the text screen is shown the same way. With a window manager running
+# largest whole multiple; the text screen is shown the same way. All of it drawn each way the
+# game can draw: its own choice (here, without graphics hardware, straight into the window's
+# pixels) and SDL's OpenGL and software renderers. With a window manager running
 # (openbox, if installed), --fullscreen and Alt+Enter fill the desktop, and a minimised window
 # pauses the game. Args: BUILD_DIR SOURCE_DIR.
 BUILD=$1
@@ -21,7 +23,7 @@ screenshot() {
     ls "$WORK"/data/zoks-*.png >/dev/null 2>&1 && break
     sleep 0.1
   done
-  mv "$WORK"/data/zoks-*.png "$1" 2>/dev/null || fail "F12 wrote no picture"
+  mv "$WORK"/data/zoks-*.png "$1" 2>/dev/null || fail "$how: F12 wrote no picture"
 }
 
 # Whether the window's rectangle WxH+X+Y is the screenshot $1 enlarged to WxH by a point filter,
@@ -40,49 +42,62 @@ shows() {
     -format '%[fx:maxima]' info:)" = 0 ]
 }
 
-# The text screen at the question, then the title, at 4:3.
-fresh_data
-start_game --scale 2
-[ "$(geometry)" = 640x480 ] || fail "--scale 2 opened a window of $(geometry), not 640x480"
-keys c
-sleep 0.3
-screenshot "$WORK/text.png"
-[ "$("$CONVERT" "$WORK/text.png" -format '%wx%h' info:)" = 640x400 ] || fail "the text screenshot's size"
-# The cursor blinks: try a few times to catch it as the screenshot has it.
-ok=
-for _ in $(seq 12); do
-  shows "$WORK/text.png" 640x480 +0+0 && { ok=1; break; }
-  sleep 0.07
-done
-[ -n "$ok" ] || fail "the text screen is not the screenshot enlarged to 640x480"
-keys Return
-wait_picture
-screenshot "$WORK/title.png"
-[ "$("$CONVERT" "$WORK/title.png" -format '%wx%h' info:)" = 320x200 ] || fail "the title screenshot's size"
-shows "$WORK/title.png" 640x480 +0+0 || fail "the title is not the screenshot enlarged to 640x480"
-# A resized window: the largest whole multiple that fits, 640 x 480 in 1000 x 700, centred.
-xdotool windowsize "$GAME_WID" 1000 700
-sleep 0.7
-[ "$(geometry)" = 1000x700 ] || fail "the window could not be resized"
-shows "$WORK/title.png" 640x480 +180+110 || fail "the resized window does not letterbox the title"
-# Smaller than one whole multiple: the largest 4:3 rectangle that fits, still nearest-neighbour.
-xdotool windowsize "$GAME_WID" 320 200
-sleep 0.7
-[ "$(geometry)" = 320x200 ] || fail "the window could not be made 320 x 200"
-shows "$WORK/title.png" 266x200 +27+0 || fail "the small window does not show the title at 266 x 200"
-keys Escape
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+# The window's pictures, drawn the way SDL_RENDER_DRIVER says (empty: the game's own choice).
+window_checks() {
+  local how=${1:-default}
+  if [ -n "$1" ]; then export SDL_RENDER_DRIVER=$1; else unset SDL_RENDER_DRIVER; fi
+  # The text screen at the question, then the title, at 4:3.
+  fresh_data
+  start_game --scale 2
+  [ "$(geometry)" = 640x480 ] || fail "$how: --scale 2 opened a window of $(geometry), not 640x480"
+  keys c
+  sleep 0.3
+  screenshot "$WORK/text.png"
+  [ "$("$CONVERT" "$WORK/text.png" -format '%wx%h' info:)" = 640x400 ] || fail "$how: the text screenshot's size"
+  # The cursor blinks: try a few times to catch it as the screenshot has it.
+  ok=
+  for _ in $(seq 12); do
+    shows "$WORK/text.png" 640x480 +0+0 && { ok=1; break; }
+    sleep 0.07
+  done
+  [ -n "$ok" ] || fail "$how: the text screen is not the screenshot enlarged to 640x480"
+  keys Return
+  wait_picture
+  screenshot "$WORK/title.png"
+  [ "$("$CONVERT" "$WORK/title.png" -format '%wx%h' info:)" = 320x200 ] || fail "$how: the title screenshot's size"
+  shows "$WORK/title.png" 640x480 +0+0 || fail "$how: the title is not the screenshot enlarged to 640x480"
+  # A resized window: the largest whole multiple that fits, 640 x 480 in 1000 x 700, centred.
+  xdotool windowsize "$GAME_WID" 1000 700
+  sleep 0.7
+  [ "$(geometry)" = 1000x700 ] || fail "$how: the window could not be resized"
+  shows "$WORK/title.png" 640x480 +180+110 || fail "$how: the resized window does not letterbox the title"
+  # Smaller than one whole multiple: the largest 4:3 rectangle that fits, still nearest-neighbour.
+  xdotool windowsize "$GAME_WID" 320 200
+  sleep 0.7
+  [ "$(geometry)" = 320x200 ] || fail "$how: the window could not be made 320 x 200"
+  # (SDL's own software scaler samples shrunk pictures its own way: not compared there.)
+  if [ "$how" != software ]; then
+    shows "$WORK/title.png" 266x200 +27+0 || fail "$how: the small window does not show the title at 266 x 200"
+  fi
+  keys Escape
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
 
-# Square pixels.
-fresh_data
-start_game --scale 2 --aspect off --monitor C
-[ "$(geometry)" = 640x400 ] || fail "--aspect off opened a window of $(geometry), not 640x400"
-wait_picture
-screenshot "$WORK/title.png"
-shows "$WORK/title.png" 640x400 +0+0 || fail "with --aspect off the title is not doubled"
-keys Escape
-wait_game 10
+  # Square pixels.
+  fresh_data
+  start_game --scale 2 --aspect off --monitor C
+  [ "$(geometry)" = 640x400 ] || fail "$how: --aspect off opened a window of $(geometry), not 640x400"
+  wait_picture
+  screenshot "$WORK/title.png"
+  shows "$WORK/title.png" 640x400 +0+0 || fail "$how: with --aspect off the title is not doubled"
+  keys Escape
+  wait_game 10
+  unset SDL_RENDER_DRIVER
+}
+
+window_checks
+window_checks opengl
+window_checks software
 
 # Full screen needs a window manager to grant it.
 if ! command -v openbox >/dev/null 2>&1; then
@@ -90,6 +105,7 @@ if ! command -v openbox >/dev/null 2>&1; then
   echo "ok"
   exit 0
 fi
+how="full screen"
 openbox >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
@@ -97,23 +113,23 @@ sleep 1
 fresh_data
 start_game --fullscreen --monitor C
 sleep 1
-[ "$(geometry)" = 1280x1024 ] || fail "--fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
+[ "$(geometry)" = 1280x1024 ] || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
 wait_picture
 screenshot "$WORK/title.png"
-shows "$WORK/title.png" 1280x960 +0+32 || fail "full screen does not show the title at 4 x, letterboxed"
+shows "$WORK/title.png" 1280x960 +0+32 || fail "$how: full screen does not show the title at 4 x, letterboxed"
 keys alt+Return
 sleep 1
-[ "$(geometry)" != 1280x1024 ] || fail "Alt+Enter did not leave full screen"
+[ "$(geometry)" != 1280x1024 ] || fail "$how: Alt+Enter did not leave full screen"
 keys alt+Return
 sleep 1
-[ "$(geometry)" = 1280x1024 ] || fail "Alt+Enter did not go back to full screen"
+[ "$(geometry)" = 1280x1024 ] || fail "$how: Alt+Enter did not go back to full screen"
 xdotool windowminimize "$GAME_WID"
 sleep 1
-xdotool getwindowname "$GAME_WID" | grep -qx 'zoks (paused)' || fail "a minimised window does not pause"
+xdotool getwindowname "$GAME_WID" | grep -qx 'zoks (paused)' || fail "$how: a minimised window does not pause"
 xdotool windowactivate "$GAME_WID" 2>/dev/null
 sleep 1
-xdotool getwindowname "$GAME_WID" | grep -qx 'zoks' || fail "the game does not go on when its window comes back"
+xdotool getwindowname "$GAME_WID" | grep -qx 'zoks' || fail "$how: the game does not go on when its window comes back"
 keys Escape
 wait_game 10
-[ "$STATUS" -eq 0 ] || fail "full screen: status $STATUS"
+[ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
 echo "ok"

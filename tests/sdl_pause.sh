@@ -18,7 +18,7 @@ gap() {
   keys c
   xdotool windowfocus "$ROOT"
   sleep 3
-  xdotool windowfocus --sync "$GAME_WID"
+  timeout 5 xdotool windowfocus --sync "$GAME_WID" || fail "the window does not take the focus back"
   sleep 0.3
   keys Return
   wait_picture

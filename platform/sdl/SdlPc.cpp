@@ -73,14 +73,11 @@ SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(Wal
 SdlPc::~SdlPc() {
   speaker_.reset();  // the audio thread stops before anything it might touch goes
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
-  if (graphicsTexture_) SDL_DestroyTexture(graphicsTexture_);
-  if (textTexture_) SDL_DestroyTexture(textTexture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  screen_.reset();
   if (window_) SDL_DestroyWindow(window_);
 }
 
 bool SdlPc::Open(std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const Unit unit = DisplayUnit(settings_.aspect);
   int scale = settings_.scale;
@@ -99,22 +96,8 @@ bool SdlPc::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 200);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    error = std::string("cannot draw into the window: ") + SDL_GetError();
-    return false;
-  }
-  graphicsTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  textTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                   kTextPictureWidth, kTextPictureHeight);
-  if (!graphicsTexture_ || !textTexture_) {
-    error = std::string("cannot make the screen's textures: ") + SDL_GetError();
-    return false;
-  }
-  SDL_SetTextureScaleMode(graphicsTexture_, SDL_ScaleModeNearest);
-  SDL_SetTextureScaleMode(textTexture_, SDL_ScaleModeNearest);
+  screen_ = std::make_unique<SdlScreen>();
+  if (!screen_->Open(window_, settings_.aspect, error)) return false;
   SDL_StopTextInput();
 
   if (settings_.sound) {
@@ -245,8 +228,11 @@ void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
           minimized_ = false;
           exposed_ = true;
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          screen_->Resized();
+          exposed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
           exposed_ = true;
           break;
         default:
@@ -345,81 +331,50 @@ void SdlPc::TakeScreenshot() {
   }
 }
 
-SDL_Rect SdlPc::PictureRect() const {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const Unit unit = DisplayUnit(settings_.aspect);
-  const int scale = std::min(w / unit.w, h / unit.h);
-  SDL_Rect r{};
-  if (scale >= 1) {
-    // Whole multiples keep every pixel the same width; the 4:3 height repeats every fifth row.
-    r.w = unit.w * scale;
-    r.h = unit.h * scale;
-  } else if (static_cast<int64_t>(w) * unit.h < static_cast<int64_t>(h) * unit.w) {
-    r.w = w;
-    r.h = w * unit.h / unit.w;
-  } else {
-    r.h = h;
-    r.w = h * unit.w / unit.h;
-  }
-  r.x = (w - r.w) / 2;
-  r.y = (h - r.h) / 2;
-  return r;
-}
-
 void SdlPc::PresentIfDue(int64_t wallUs, bool force) {
   if (exposed_) force = true;
   if (!force && wallUs - lastPresentUs_ < kFrameUs) return;
   lastPresentUs_ = wallUs;
   bool changed = force || !shownValid_ || Mode() != shownMode_;
+  int w = kScreenWidth, h = kScreenHeight;
   if (Mode() == DisplayMode::Graphics) {
     const uint8_t* video = VideoMemory();
     if (changed || std::memcmp(video, shownVideo_.data(), kScreenBytes) != 0 ||
         Palette() != shownPalette_) {
       std::memcpy(shownVideo_.data(), video, kScreenBytes);
       shownPalette_ = Palette();
+      // The DAC's 6-bit levels as the 8-bit levels of the window.
       uint32_t colours[256];
       for (int i = 0; i < 256; ++i) {
         colours[i] = 0xFF000000u | (uint32_t{Scale6To8(shownPalette_[i * 3])} << 16) |
                      (uint32_t{Scale6To8(shownPalette_[i * 3 + 1])} << 8) |
                      uint32_t{Scale6To8(shownPalette_[i * 3 + 2])};
       }
-      void* pixels = nullptr;
-      int pitch = 0;
-      if (SDL_LockTexture(graphicsTexture_, nullptr, &pixels, &pitch) == 0) {
-        for (int y = 0; y < kScreenHeight; ++y) {
-          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-          const uint8_t* src = shownVideo_.data() + y * kScreenWidth;
-          for (int x = 0; x < kScreenWidth; ++x) row[x] = colours[src[x]];
-        }
-        SDL_UnlockTexture(graphicsTexture_);
-      }
+      frame_.resize(kScreenBytes);
+      for (int i = 0; i < kScreenBytes; ++i) frame_[static_cast<size_t>(i)] = colours[video[i]];
       changed = true;
     }
   } else {
+    w = kTextPictureWidth;
+    h = kTextPictureHeight;
     const bool cursorOn = (wallUs / kBlinkUs) % 2 == 0;
     const int cursor = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
     if (changed || TextCells() != shownText_ || cursor != shownCursor_) {
       shownText_ = TextCells();
       shownCursor_ = cursor;
       RenderTextScreen(*this, cursorOn, textRgb_);
-      SDL_UpdateTexture(textTexture_, nullptr, textRgb_.data(), kTextPictureWidth * 3);
+      frame_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+      for (size_t i = 0; i < frame_.size(); ++i) {
+        frame_[i] = 0xFF000000u | (uint32_t{textRgb_[i * 3]} << 16) |
+                    (uint32_t{textRgb_[i * 3 + 1]} << 8) | uint32_t{textRgb_[i * 3 + 2]};
+      }
       changed = true;
     }
   }
   shownMode_ = Mode();
   shownValid_ = true;
   exposed_ = false;
-  if (changed) Present();
-}
-
-void SdlPc::Present() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect rect = PictureRect();
-  SDL_RenderCopy(renderer_, Mode() == DisplayMode::Graphics ? graphicsTexture_ : textTexture_,
-                 nullptr, &rect);
-  SDL_RenderPresent(renderer_);
+  if (changed) screen_->Show(frame_.data(), w, h, force);
 }
 
 }  // namespace zoks

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Pc.h"
+#include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSpeaker.h"
 
 namespace zoks {
@@ -54,19 +55,15 @@ class SdlPc : public Pc {
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void Deliver(KeyPress key);
   void PresentIfDue(int64_t wallUs, bool force);
-  void Present();
   void ToggleFullscreen();
   void TakeScreenshot();
   void WaitWhileHidden();
   bool Hidden() const;
   void ThrowIfQuit();
-  SDL_Rect PictureRect() const;
 
   SdlSettings settings_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* graphicsTexture_ = nullptr;  // 320 x 200
-  SDL_Texture* textTexture_ = nullptr;      // 640 x 400
+  std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlSpeaker> speaker_;
   std::vector<SDL_GameController*> controllers_;
 
@@ -87,6 +84,7 @@ class SdlPc : public Pc {
   std::array<uint8_t, kTextColumns * kTextRows> shownText_{};
   int shownCursor_ = -1;
   std::vector<uint8_t> textRgb_;
+  std::vector<uint32_t> frame_;  // what is handed to the window: 320 x 200 or 640 x 400 colours
 
   // Window state.
   bool focusLost_ = false;
