@@ -82,13 +82,14 @@ fresh_data() {
   rm -f "$WORK/data/Score.dat"
 }
 
-# Starts the game in the data copy with the given options and waits for its window. A busy
+# Starts the game in the data copy (or in START_DIR) with the given options and waits for its
+# window. A busy
 # machine now and then refuses a new X connection for a moment: the game then says there is no
 # display, and is started once more.
 start_game() {
   local attempt
   for attempt in 1 2 3; do
-    (cd "$WORK/data" && exec "$ZOKS" "$@") >"$WORK/game.log" 2>&1 &
+    (cd "${START_DIR:-$WORK/data}" && exec "$ZOKS" "$@") >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
     GAME_WID=
     for _ in $(seq 100); do

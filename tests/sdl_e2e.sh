@@ -16,9 +16,10 @@ status=$?
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "without a display: more than one line: $out"
 case "$out" in *--headless*) ;; *) fail "without a display the message does not name --headless: $out" ;; esac
 
-# 1. Question, title, F1 for the help page, Esc twice.
+# 1. Question, title, F1 for the help page, Esc twice; started elsewhere with --data.
 fresh_data
-start_game --scale 2
+mkdir -p "$WORK/elsewhere"
+START_DIR=$WORK/elsewhere start_game --scale 2 --data "$WORK/data"
 shot "$WORK/question.png"
 # The question's first letter "C" lies in row 12 (y 176..191 of 400), column 21 (x 160..167).
 "$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: |
@@ -48,6 +49,7 @@ keys Escape
 wait_game 10
 [ "$STATUS" -eq 0 ] || fail "Esc on the title ended with status $STATUS"
 [ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "Score.dat is not 70 bytes"
+[ ! -e "$WORK/elsewhere/Score.dat" ] || fail "--data: Score.dat was written where the game was started"
 
 # 2. to 4. A game is played for a few seconds and then ended from outside: the window's close
 # button, Ctrl+C in the window, SIGTERM. Each saves the table (a new file renamed over the old

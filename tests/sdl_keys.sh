@@ -1,8 +1,8 @@
 #!/bin/bash
 # Keys typed into the real PC's window become the PC keyboard's pairs: a recorded run (--record)
 # names each key that entered the queue. Letters with Shift and Caps Lock, the number row, the
-# keypad (digits, as with NumLock on), the arrow block, function keys, Ctrl combinations and F12
-# (a screenshot, no key). The key script then replays headless to the same text screen.
+# keypad (digits, as with NumLock on), the arrow block, function keys, Ctrl combinations, F12
+# (a screenshot, no key) and a held key's repeats. The key script then replays headless to the same text screen.
 # Args: BUILD_DIR SOURCE_DIR.
 BUILD=$1
 SRC=$2
@@ -16,6 +16,10 @@ start_game --scale 2 --seed 7 --record "$WORK/keys.txt"
 # takes Backspace; Enter ends the line.
 keys a shift+a Caps_Lock a shift+a Caps_Lock 1 shift+1 minus slash shift+apostrophe \
   KP_5 KP_8 KP_Add Left Right Up Down F1 F10 ctrl+x BackSpace Tab Escape space
+# A held key repeats.
+xdotool keydown x
+sleep 1.2
+xdotool keyup x
 sleep 0.5
 keys F12
 sleep 0.5
@@ -27,8 +31,8 @@ wait_game 10
 
 head -n 1 "$WORK/keys.txt" | grep -qx '# zoks key script, seed 7' ||
   fail "the key script does not begin with its seed line: $(head -n 1 "$WORK/keys.txt")"
-got=$(grep -v '^#' "$WORK/keys.txt" | awk '{print $2}' | tr '\n' ' ')
-want='"a" "A" "A" "a" "1" "!" "-" "/" KP5 KP8 "+" Left Right Up Down F1 F10 Backspace Tab Esc Space Enter '
+got=$(grep -v '^#' "$WORK/keys.txt" | awk '{print $2}' | tr '\n' ' ' | sed 's/\("x" \)\{5,\}/"x"... /')
+want='"a" "A" "A" "a" "1" "!" "-" "/" KP5 KP8 "+" Left Right Up Down F1 F10 Backspace Tab Esc Space "x"... Enter '
 [ "$got" = "$want" ] || fail "keys recorded as: $got
                          wanted: $want"
 # Every key carries the simulated moment it entered the queue, to the microsecond, in order.
