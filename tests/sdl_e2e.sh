@@ -84,4 +84,26 @@ wait_game 10
 [ "$STATUS" -eq 0 ] || fail "closed at the question: status $STATUS"
 [ ! -e "$WORK/data/Score.dat" ] || fail "closed at the question, yet Score.dat was written"
 
+# 6. Closed during the name entry: the name typed so far is kept in the saved table.
+fresh_data
+"$PYTHON" -c 'import struct, sys
+sys.stdout.buffer.write(b"".join(struct.pack("<h", -1) + b"Nobody      " for _ in range(5)))' \
+  >"$WORK/data/Score.dat"
+start_game --scale 2 --seed 42 --monitor C
+wait_picture
+keys Return
+sleep 2
+for _ in $(seq 10); do
+  keys Down
+  sleep 1
+done
+sleep 3
+xdotool type --delay 150 Tes
+sleep 0.5
+close_window
+wait_game 10
+[ "$STATUS" -eq 0 ] || fail "closed in the name entry: status $STATUS"
+head -c 14 "$WORK/data/Score.dat" | tail -c 12 | grep -q '^Tes *$' ||
+  fail "closed in the name entry: the first name is not Tes: $(xxd "$WORK/data/Score.dat" | head -n 1)"
+
 echo "ok"
