@@ -178,7 +178,8 @@ void SdlPc::PumpEvents(int64_t wallUs) {
   while (SDL_PollEvent(&event)) HandleEvent(event, wallUs);
   if (heldButton_ && wallUs >= nextRepeatUs_) {
     if (const std::optional<KeyPress> key = PcKeyForButton(*heldButton_)) Deliver(*key);
-    nextRepeatUs_ = std::max(nextRepeatUs_ + kRepeatUs, wallUs);
+    nextRepeatUs_ += kRepeatUs;
+    if (nextRepeatUs_ < wallUs) nextRepeatUs_ = wallUs + kRepeatUs;  // late: no burst of repeats
   }
   if (Hidden() && !quitAsked_ && !gQuitSignal) WaitWhileHidden();
 }

@@ -1,0 +1,86 @@
+// A gamepad on the real PC, seen by the game: SDL's virtual gamepad plugged in while the PC runs,
+// its buttons pressed, and the keys that reach the PC's queue printed one line each. Built and
+// run by tests/sdl_gamepad.sh (not part of the unit tests: it needs SDL and a display).
+#include <cstdio>
+#include <string>
+
+#include "platform/sdl/SdlPc.h"
+
+namespace {
+
+// Runs the PC for the given simulated milliseconds and gives the keys that arrived.
+std::string Keys(zoks::SdlPc& pc, int ms) {
+  std::string seen;
+  const int64_t until = pc.Now() + ms * 1000;
+  while (pc.Now() < until) {
+    const std::string k = pc.PollKey();
+    if (k.empty()) continue;
+    char hex[8];
+    for (const unsigned char c : k) {
+      std::snprintf(hex, sizeof hex, "%02X", c);
+      seen += hex;
+    }
+    seen += ' ';
+  }
+  return seen.empty() ? "none" : seen.substr(0, seen.size() - 1);
+}
+
+}  // namespace
+
+int main() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    std::printf("no SDL: %s\n", SDL_GetError());
+    return 1;
+  }
+  zoks::SdlSettings settings;
+  settings.sound = false;
+  settings.scale = 1;
+  int status = 0;
+  {
+    zoks::SdlPc pc(settings);
+    std::string error;
+    if (!pc.Open(error)) {
+      std::printf("no window: %s\n", error.c_str());
+      return 1;
+    }
+    pc.SwitchOn(12 * 3600.0);
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    SDL_Joystick* pad = index < 0 ? nullptr : SDL_JoystickOpen(index);
+    if (!pad) {
+      std::printf("no virtual gamepad: %s\n", SDL_GetError());
+      return 1;
+    }
+    std::printf("plugged in: %s\n", Keys(pc, 200).c_str());
+    const struct {
+      const char* name;
+      int button;
+    } kButtons[] = {{"A", SDL_CONTROLLER_BUTTON_A},
+                    {"B", SDL_CONTROLLER_BUTTON_B},
+                    {"Start", SDL_CONTROLLER_BUTTON_START},
+                    {"Up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+                    {"Down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+                    {"Left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                    {"Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+                    {"X", SDL_CONTROLLER_BUTTON_X},
+                    {"Y", SDL_CONTROLLER_BUTTON_Y}};
+    for (const auto& b : kButtons) {
+      SDL_JoystickSetVirtualButton(pad, b.button, 1);
+      std::string keys = Keys(pc, 100);
+      SDL_JoystickSetVirtualButton(pad, b.button, 0);
+      const std::string after = Keys(pc, 100);
+      if (after != "none") keys += " then " + after;
+      std::printf("%s: %s\n", b.name, keys.c_str());
+    }
+    // Held for more than the repeat delay: the key comes again and again.
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+    const std::string held = Keys(pc, 1200);
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
+    std::printf("held Left: %s\n", held.c_str());
+    std::printf("released: %s\n", Keys(pc, 300).c_str());
+    SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(index);
+  }
+  SDL_Quit();
+  return status;
+}

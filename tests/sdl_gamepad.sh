@@ -1,0 +1,39 @@
+#!/bin/bash
+# A gamepad on the real PC: tests/sdl_gamepad.cc, built here against the game's libraries, plugs
+# SDL's virtual gamepad into a running PC and presses its buttons. The d-pad gives the arrows
+# (E0h with their scan codes, which the poll gives as 0 and the scan code), A Space, B Esc, Start
+# Enter, other buttons nothing; a held d-pad repeats. Args: BUILD_DIR SOURCE_DIR.
+BUILD=$1
+SRC=$2
+. "$SRC/tests/sdl_common.bash"
+need_tools
+[ -f "$BUILD/libzoks_sdl.a" ] || fail "no libzoks_sdl.a in $BUILD"
+flags=()
+grep -q '^ZOKS_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null &&
+  flags=(-fsanitize=address,undefined -fno-omit-frame-pointer)
+# shellcheck disable=SC2046
+c++ -std=c++20 "${flags[@]}" -I"$SRC" $(pkg-config --cflags sdl2) "$SRC/tests/sdl_gamepad.cc" \
+  "$BUILD/libzoks_sdl.a" "$BUILD/libzoks_core.a" $(pkg-config --libs sdl2 libpng) \
+  -o "$WORK/gamepad" 2>"$WORK/build.log" || fail "the gamepad check does not build: $(head -n 5 "$WORK/build.log")"
+start_x
+(cd "$WORK" && timeout 60 ./gamepad) >"$WORK/gamepad.log" 2>&1 || fail "the gamepad check failed: $(cat "$WORK/gamepad.log")"
+want='plugged in: none
+A: 20
+B: 1B
+Start: 0D
+Up: 0048
+Down: 0050
+Left: 004B
+Right: 004D
+X: none
+Y: none'
+got=$(grep -v '^held\|^released' "$WORK/gamepad.log")
+[ "$got" = "$want" ] || fail "gamepad keys:
+$got
+wanted:
+$want"
+held=$(sed -n 's/^held Left: //p' "$WORK/gamepad.log")
+case "$held" in 004B\ 004B*) ;; *) fail "a held d-pad does not repeat: $held" ;; esac
+[ -z "$(echo "$held" | tr ' ' '\n' | grep -v '^004B$')" ] || fail "a held d-pad gave other keys: $held"
+grep -qx 'released: none' "$WORK/gamepad.log" || fail "the d-pad repeats after it was let go"
+echo "ok"
