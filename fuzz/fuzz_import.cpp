@@ -100,17 +100,7 @@ void MendChecksums(Bytes& png) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = "/dev/shm";
-  if (access(base.c_str(), W_OK) != 0) {
-    const char* tmp = std::getenv("TMPDIR");
-    base = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string folder = base + "/zoks-fuzz-import-XXXXXX";
-  if (!mkdtemp(folder.data())) {
-    std::perror("zoks fuzz: private folder");
-    std::abort();
-  }
-  gFolder = folder;
+  gFolder = MakePrivateFolder("import");
   std::atexit(RemoveFolder);
   for (const tools::art::ArtFile& file : tools::art::BuildArtwork()) {
     gOriginals[file.name] = file.bytes;

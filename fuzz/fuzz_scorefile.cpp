@@ -50,17 +50,11 @@ std::vector<uint8_t> ReadFile() {
 // The score file lives in the current folder: every input is tried in a private one, on a
 // memory file system where there is one, so that saving costs no disk writes.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string base = "/dev/shm";
-  if (access(base.c_str(), W_OK) != 0) {
-    const char* tmp = std::getenv("TMPDIR");
-    base = tmp && *tmp ? tmp : "/tmp";
-  }
-  std::string folder = base + "/zoks-fuzz-score-XXXXXX";
-  if (!mkdtemp(folder.data()) || chdir(folder.c_str()) != 0) {
+  gFolder = MakePrivateFolder("score");
+  if (chdir(gFolder.c_str()) != 0) {
     std::perror("zoks fuzz: private folder");
     std::abort();
   }
-  gFolder = folder;
   std::atexit(RemoveFolder);
   return 0;
 }
