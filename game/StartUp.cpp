@@ -8,6 +8,7 @@
 #include "game/Flow.h"
 #include "game/Helpers.h"
 #include "gfx/AssetFile.h"
+#include "gfx/Fade.h"
 #include "gfx/ImageList.h"
 #include "gfx/Screen.h"
 #include "scores/Scores.h"
@@ -73,17 +74,10 @@ void LoadArtwork(Zoks& z, const char* name, std::vector<uint8_t>& buffer) {
   }
 }
 
-// Counts the images of a list that are followed by a palette chunk, up to `wanted`.
+// Counts images 1 to `wanted` that have a palette to fade in to, up to the first without one.
 int ImagesWithPalettes(ByteView list, int wanted) {
   int found = 0;
-  for (int n = 1; n <= wanted; ++n) {
-    const std::optional<ImageView> image = FindImage(n, list);
-    if (!image) break;
-    const size_t after =
-        image->pixelOffset + static_cast<size_t>(image->width) * static_cast<size_t>(image->height);
-    if (!TagAt(list, after, kPaletteTag) || after + kPaletteChunkBytes > list.size()) break;
-    ++found;
-  }
+  while (found < wanted && TargetPalette(found + 1, list)) ++found;
   return found;
 }
 

@@ -22,9 +22,19 @@ unsigned SumLevels(std::span<const uint8_t> levels) {
   return std::accumulate(levels.begin(), levels.end(), 0u);
 }
 
-// The 765 target levels of the palette chunk directly after image n, or nothing when image n is
-// missing or has no chunk. The walk stays inside the list whatever its bytes say.
-std::optional<std::span<const uint8_t, kFadeLevels>> TargetPalette(int n, ByteView list) {
+// Waits, unless the display is blanked already, until the vertical retrace begins, so that a
+// colour is never changed while the display is drawing visible lines.
+void WaitForBlanking(Pc& pc) {
+  if (pc.DisplayStatus() & kStatusBlanked) return;
+  while (!(pc.DisplayStatus() & kStatusRetrace)) {
+  }
+}
+
+}  // namespace
+
+// The walk stays inside the list whatever its bytes say.
+std::optional<std::span<const uint8_t, kFadeLevels>> TargetPalette(int n,
+                                                                   std::span<const uint8_t> list) {
   if (n <= 0) return std::nullopt;
   size_t at = 0;
   for (int i = 0; i < n; ++i) {
@@ -40,16 +50,6 @@ std::optional<std::span<const uint8_t, kFadeLevels>> TargetPalette(int n, ByteVi
   if (!TagAt(list, tag, kPaletteTag)) return std::nullopt;
   return list.subspan(tag + 4).first<kFadeLevels>();
 }
-
-// Waits, unless the display is blanked already, until the vertical retrace begins, so that a
-// colour is never changed while the display is drawing visible lines.
-void WaitForBlanking(Pc& pc) {
-  if (pc.DisplayStatus() & kStatusBlanked) return;
-  while (!(pc.DisplayStatus() & kStatusRetrace)) {
-  }
-}
-
-}  // namespace
 
 void FadeInPalette(Pc& pc, int n, std::span<const uint8_t> list) {
   FadeInPalette(pc, n, list, {});

@@ -5,11 +5,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/Pc.h"
+
 namespace zoks {
 
 namespace {
 
-constexpr double kTicksPerSecond = 18.2065;
 constexpr double kVolume = 0.22;        // of full scale: clearly audible, not harsh
 constexpr double kRampSeconds = 0.002;  // edge ramps against clicks
 
