@@ -113,6 +113,18 @@ start_game() {
 
 keys() { xdotool key --delay 120 "$@"; }
 
+# From the title: starts level 1 and drops every column straight down the middle, which fills
+# the well's middle within seconds; returns once the score board has had time to come up.
+play_to_full_well() {
+  keys Return
+  sleep 2
+  for _ in $(seq 10); do
+    keys Down
+    sleep 1
+  done
+  sleep 3
+}
+
 # Waits for the game to end; sets STATUS. Fails after the given seconds.
 wait_game() {
   local limit=${1:-20}

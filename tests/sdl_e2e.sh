@@ -91,13 +91,7 @@ sys.stdout.buffer.write(b"".join(struct.pack("<h", -1) + b"Nobody      " for _ i
   >"$WORK/data/Score.dat"
 start_game --scale 2 --seed 42 --monitor C
 wait_picture
-keys Return
-sleep 2
-for _ in $(seq 10); do
-  keys Down
-  sleep 1
-done
-sleep 3
+play_to_full_well
 xdotool type --delay 150 Tes
 sleep 0.5
 close_window

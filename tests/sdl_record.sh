@@ -21,14 +21,7 @@ fresh_data
 table "$WORK/data"
 start_game --scale 2 --seed 42 --monitor C --record "$WORK/keys.txt"
 wait_picture
-keys Return
-sleep 2
-# Every column dropped straight down in the middle: the well's middle fills within seconds.
-for _ in $(seq 10); do
-  keys Down
-  sleep 1
-done
-sleep 3
+play_to_full_well
 xdotool type --delay 150 Tester
 keys Return
 sleep 2
