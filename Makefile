@@ -3,13 +3,17 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps build test-sanitize bench fuzz format clean
+.PHONY: play test golden deps build test-sanitize bench fuzz format clean
 
 play: build
 	cd $(BUILD)/data && ../zoks
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Records every golden run afresh after a deliberate change to what the game shows or plays.
+golden: build
+	ZOKS_GOLDEN_RECORD=1 $(BUILD)/zoks_tests --gtest_filter='Runs/Golden.*'
 
 deps:
 	@bash scripts/install-deps.sh

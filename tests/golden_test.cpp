@@ -1,0 +1,339 @@
+// Golden runs: recorded games (a key script and a seed each) replayed on the headless PC with the
+// real artwork, compared with what they gave when they were recorded: the screen at chosen
+// moments, the bytes of Score.dat, the speaker's WAV and the exit status.
+//
+// The recordings live in tests/golden/: NAME.keys is the script, NAME.golden what it gave. A
+// screen that differs is written as build/golden/NAME-LABEL-ACTUAL.png so a person can look.
+// After a deliberate change, `make golden` records every run afresh (ZOKS_GOLDEN_RECORD=1),
+// writing NAME.golden and, for looking at, build/golden/NAME-LABEL.png.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/Flow.h"
+#include "platform/Screenshot.h"
+#include "platform/Wav.h"
+#include "platform/headless/HeadlessPc.h"
+#include "platform/headless/KeyScript.h"
+
+namespace zoks {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Shot {
+  double atSeconds;
+  const char* label;
+};
+
+struct GoldenRun {
+  const char* name;
+  uint64_t seed;
+  char monitor;  // the --monitor answer, or 0 when the script types it
+  // Score.dat before the run, as 14-byte records (score word, 12 name bytes); empty: no file.
+  std::vector<std::pair<int16_t, std::string>> table;
+  std::vector<Shot> shots;
+  double untilSeconds;  // the machine is switched off here if the game has not ended
+};
+
+// Each run covers some screens; together they cover every screen of the game, both monitor
+// answers, all five levels, chains, both ways a game ends, a typed name and both answers to the
+// play-again question.
+const std::vector<GoldenRun>& Runs() {
+  static const std::vector<GoldenRun> runs = {
+      {"title-help",
+       1,
+       0,
+       {},
+       {{0.5, "question"},
+        {1.2, "answer-typed"},
+        {2.9, "title"},
+        {3.6, "help1"},
+        {4.6, "help2"},
+        {5.6, "help1-again"},
+        {7.0, "title-restored"}},
+       60},
+      {"mono-chains-name",
+       11,
+       0,
+       {},
+       {{1.2, "answer-typed"},
+        {20.0, "level1"},
+        {31.8, "chain-flash"},
+        {160.0, "level2"},
+        {176.8, "fill"},
+        {178.5, "game-over"},
+        {181.0, "board"},
+        {185.0, "name-typed"},
+        {187.0, "letters"},
+        {193.0, "question"}},
+       260},
+      {"levels-esc",
+       23,
+       'C',
+       {{3000, "Ada"}, {2000, "Grace"}, {500, "Bo"}, {100, "Cy"}, {50, "Di"}},
+       {{20.0, "level3"},
+        {40.5, "given-up"},
+        {44.1, "title-cursor-wrapped"},
+        {60.0, "level5"},
+        {78.5, "board-ranked"},
+        {83.0, "noname-question"},
+        {95.0, "level4-silent"},
+        {120.5, "level2"}},
+       200},
+  };
+  return runs;
+}
+
+// Names the run in test output instead of dumping its bytes.
+void PrintTo(const GoldenRun& run, std::ostream* out) {
+  *out << run.name;
+}
+
+fs::path GoldenDir() {
+  return fs::path(ZOKS_SOURCE_DIR) / "tests" / "golden";
+}
+fs::path ActualDir() {
+  return fs::path(ZOKS_BINARY_DIR) / "golden";
+}
+
+bool Recording() {
+  const char* record = std::getenv("ZOKS_GOLDEN_RECORD");
+  return record && *record && std::string(record) != "0";
+}
+
+// 64-bit FNV-1a: small, and the same on every host.
+struct Fnv {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  void Add(const uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+  }
+  std::string Hex() const {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+  }
+};
+
+// What the player sees: on the graphics screen the video memory and the palette, on the text
+// screen the characters and the cursor.
+std::string ScreenHash(const Pc& pc) {
+  Fnv f;
+  if (pc.Mode() == DisplayMode::Graphics) {
+    const uint8_t tag = 'G';
+    f.Add(&tag, 1);
+    f.Add(pc.VideoMemory(), kScreenBytes);
+    f.Add(pc.Palette().data(), pc.Palette().size());
+  } else {
+    const uint8_t tag[3] = {'T', static_cast<uint8_t>(pc.TextCursorRow()),
+                            static_cast<uint8_t>(pc.TextCursorColumn())};
+    f.Add(tag, 3);
+    f.Add(pc.TextCells().data(), pc.TextCells().size());
+  }
+  return f.Hex();
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string HexBytes(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  char two[3];
+  for (const uint8_t b : bytes) {
+    std::snprintf(two, sizeof two, "%02x", b);
+    text += two;
+  }
+  return text.empty() ? "-" : text;
+}
+
+// The recorded outcome: one line per item, "shot LABEL HASH", "score HEX", "wav HASH", "exit N".
+using Outcome = std::map<std::string, std::string>;
+
+Outcome ReadGolden(const fs::path& path) {
+  Outcome outcome;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t last = line.rfind(' ');
+    if (last == std::string::npos) continue;
+    outcome[line.substr(0, last)] = line.substr(last + 1);
+  }
+  return outcome;
+}
+
+void WriteGolden(const fs::path& path, const GoldenRun& run, const Outcome& outcome) {
+  std::ofstream out(path);
+  out << "# What the golden run " << run.name << " gave; `make golden` writes this file.\n";
+  // Shots in the order of the run, then the rest.
+  for (const Shot& shot : run.shots) {
+    const std::string key = std::string("shot ") + shot.label;
+    const auto it = outcome.find(key);
+    if (it != outcome.end()) out << key << " " << it->second << "\n";
+  }
+  for (const auto& [key, value] : outcome) {
+    if (key.rfind("shot ", 0) != 0) out << key << " " << value << "\n";
+  }
+}
+
+// A private copy of the data folder, so runs in parallel never share a Score.dat.
+struct ScratchData {
+  fs::path dir;
+  ScratchData() {
+    std::string pattern = (fs::temp_directory_path() / "zoks-golden-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    dir = pattern;
+    for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
+      const std::string ext = entry.path().extension().string();
+      if (ext == ".pac" || ext == ".pat")
+        fs::copy_file(entry.path(), dir / entry.path().filename());
+    }
+  }
+  ~ScratchData() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+// Replays the run and gives what it produced. Screens are hashed at their moments; when a hash
+// differs from `expected` (or when recording) the screen is written as a PNG.
+Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
+  ScratchData data;
+  if (!run.table.empty()) {
+    std::vector<uint8_t> file(70, 0);
+    for (size_t k = 0; k < run.table.size() && k < 5; ++k) {
+      const auto& [score, name] = run.table[k];
+      file[14 * k] = static_cast<uint8_t>(score & 0xFF);
+      file[14 * k + 1] = static_cast<uint8_t>((score >> 8) & 0xFF);
+      for (size_t i = 0; i < 12; ++i) file[14 * k + 2 + i] = i < name.size() ? name[i] : ' ';
+    }
+    std::ofstream out(data.dir / "Score.dat", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(70));
+  }
+  KeyScript script;
+  std::string error;
+  const fs::path keys = GoldenDir() / (std::string(run.name) + ".keys");
+  if (!LoadKeyScript(keys.string(), script, error)) throw std::runtime_error(error);
+
+  Outcome outcome;
+  HeadlessPc pc;
+  pc.FixSeed(run.seed);
+  for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);
+  fs::create_directories(ActualDir());
+  // Pictures of an earlier failure would mislead whoever looks.
+  for (const auto& entry : fs::directory_iterator(ActualDir())) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind(std::string(run.name) + "-", 0) == 0 &&
+        file.find("-ACTUAL.") != std::string::npos)
+      fs::remove(entry.path());
+  }
+  for (const Shot& shot : run.shots) {
+    pc.ScheduleAction(std::llround(shot.atSeconds * 1e6), [&, shot](HeadlessPc& p) {
+      const std::string key = std::string("shot ") + shot.label;
+      const std::string hash = ScreenHash(p);
+      outcome[key] = hash;
+      const auto want = expected.find(key);
+      const bool differs = want == expected.end() || want->second != hash;
+      if (record || differs) {
+        const std::string file =
+            std::string(run.name) + "-" + shot.label + (record ? ".png" : "-ACTUAL.png");
+        std::string err;
+        SaveScreenshot(p, (ActualDir() / file).string(), err);
+      }
+    });
+  }
+  pc.SetPowerOffAt(std::llround(run.untilSeconds * 1e6));
+
+  const fs::path old = fs::current_path();
+  fs::current_path(data.dir);
+  std::ostringstream warnings;
+  int status = 0;
+  {
+    Zoks z(pc, warnings);
+    z.run.monitorAnswerGiven = run.monitor != 0;
+    if (run.monitor) z.run.monitorAnswer = std::string(1, run.monitor);
+    try {
+      status = RunZoks(z);
+    } catch (const PowerOff&) {
+      status = 124;
+    }
+  }
+  fs::current_path(old);
+  // The screen the program left behind: the text screen after the table was saved.
+  outcome["final-screen"] = ScreenHash(pc);
+  outcome["exit"] = std::to_string(status);
+  outcome["end-us"] = std::to_string(pc.Now());
+  outcome["warnings"] = warnings.str().empty() ? "none" : "some";
+  outcome["score"] = HexBytes(ReadBytes(data.dir / "Score.dat"));
+
+  const fs::path wav = data.dir / "sound.wav";
+  if (!WriteSpeakerWav(wav.string(), pc.GetSpeaker(), pc.Now(), error))
+    throw std::runtime_error(error);
+  const std::vector<uint8_t> sound = ReadBytes(wav);
+  Fnv f;
+  f.Add(sound.data(), sound.size());
+  outcome["wav"] = f.Hex();
+  const auto want = expected.find("wav");
+  if (!record && (want == expected.end() || want->second != outcome["wav"]))
+    fs::copy_file(wav, ActualDir() / (std::string(run.name) + "-ACTUAL.wav"),
+                  fs::copy_options::overwrite_existing);
+  return outcome;
+}
+
+class Golden : public ::testing::TestWithParam<GoldenRun> {};
+
+TEST_P(Golden, ReplaysAsRecorded) {
+  const GoldenRun& run = GetParam();
+  ASSERT_TRUE(fs::exists(fs::path(ZOKS_DATA_DIR) / "Pal.pat")) << "the artwork is not built";
+  const fs::path goldenFile = GoldenDir() / (std::string(run.name) + ".golden");
+  if (Recording()) {
+    const Outcome outcome = Replay(run, {}, true);
+    for (const Shot& shot : run.shots) {
+      ASSERT_TRUE(outcome.count(std::string("shot ") + shot.label))
+          << run.name << ": the run ended before the shot " << shot.label;
+    }
+    WriteGolden(goldenFile, run, outcome);
+    // A recording must replay the same: anything else would make the run useless as a guard.
+    EXPECT_EQ(Replay(run, outcome, false), outcome) << "the run does not replay the same";
+    return;
+  }
+  ASSERT_TRUE(fs::exists(goldenFile)) << goldenFile << " is missing: run `make golden`";
+  const Outcome expected = ReadGolden(goldenFile);
+  const Outcome actual = Replay(run, expected, false);
+  for (const auto& [key, value] : expected) {
+    const auto it = actual.find(key);
+    ASSERT_NE(it, actual.end()) << run.name << ": " << key << " was not produced";
+    std::string look;
+    if (key.rfind("shot ", 0) == 0) {
+      look = "; look at " +
+             (ActualDir() / (std::string(run.name) + "-" + key.substr(5) + "-ACTUAL.png")).string();
+    } else if (key == "wav") {
+      look = "; look at " + (ActualDir() / (std::string(run.name) + "-ACTUAL.wav")).string();
+    }
+    EXPECT_EQ(it->second, value) << run.name << ": " << key << " differs" << look;
+  }
+  EXPECT_EQ(actual.size(), expected.size()) << run.name << ": the recording lists other items";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, Golden, ::testing::ValuesIn(Runs()),
+                         [](const ::testing::TestParamInfo<GoldenRun>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace zoks
