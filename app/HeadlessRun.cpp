@@ -1,15 +1,11 @@
 // The headless run: key script in, screenshots and the speaker's sound out.
 #include "app/HeadlessRun.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <ostream>
 
-#include "game/Flow.h"
+#include "app/Run.h"
 #include "platform/Screenshot.h"
 #include "platform/Wav.h"
 #include "platform/headless/HeadlessPc.h"
@@ -45,14 +41,9 @@ int RunHeadless(const Options& options, std::ostream& err) {
   std::vector<Screenshot> shots = options.screenshots;
   for (Screenshot& shot : shots) shot.file = Absolute(shot.file);
   const std::string wavFile = Absolute(options.wavFile);
-  if (!options.dataDir.empty() && ::chdir(options.dataDir.c_str()) != 0) {
-    err << "zoks: cannot use the data folder " << options.dataDir << ": " << std::strerror(errno)
-        << "\n";
-    return 2;
-  }
+  if (!EnterDataFolder(options, err)) return 2;
 
   HeadlessPc pc;
-  if (options.seed) pc.FixSeed(*options.seed);
   for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);
   size_t shotsTaken = 0;
   for (const Screenshot& shot : shots) {
@@ -70,14 +61,9 @@ int RunHeadless(const Options& options, std::ostream& err) {
     pc.SetPowerOffAt(pc.LastScheduledKeyUs() + Micros(kIdleAfterScriptSeconds));
   }
 
-  Zoks z(pc, err);
-  if (options.monitor) {
-    z.run.monitorAnswerGiven = true;
-    z.run.monitorAnswer = std::string(1, *options.monitor);
-  }
   int status = 0;
   try {
-    status = RunZoks(z);
+    status = PlayZoks(pc, options, options.seed, err);
   } catch (const PowerOff&) {
     status = 124;
     if (idleLimit) {

@@ -4,7 +4,7 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #ifdef ZOKS_HAVE_SDL
-#include "platform/sdl/SdlRun.h"
+#include "app/SdlRun.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
+#include "platform/Keys.h"
 #include "platform/headless/HeadlessPc.h"
 #include "platform/headless/KeyScript.h"
 

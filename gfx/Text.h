@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "gfx/Screen.h"
+#include "platform/Font8x8.h"
 
 namespace zoks {
-
-inline constexpr int kFontGlyphs = 127;
-extern const std::array<uint8_t, kFontGlyphs * 8> kFont8x8;
 
 // Draws the text with its first character's top-left corner at (x, y); each character advances
 // 8 x scaleX pixels. Codes 127 to 255 have no glyph: they draw nothing but still advance.

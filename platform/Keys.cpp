@@ -103,4 +103,35 @@ std::optional<KeyPress> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string KeyScriptName(KeyPress key) {
+  static constexpr const char* kNames[] = {"Left",  "Right", "Up",        "Down", "Enter",
+                                           "Space", "Esc",   "Backspace", "Tab"};
+  for (const char* name : kNames) {
+    const std::optional<KeyPress> named = KeyFromName(name);
+    if (named && named->scan == key.scan &&
+        (named->character == key.character || (named->character == 0xE0 && key.character == 0))) {
+      return name;
+    }
+  }
+  for (int d = 0; d <= 9; ++d) {
+    std::string name = "KP";
+    name += std::to_string(d);
+    const std::optional<KeyPress> named = KeyFromName(name);
+    if (named && named->scan == key.scan && named->character == key.character) return name;
+  }
+  if (key.character == 0) {
+    for (int f = 1; f <= 12; ++f) {
+      std::string name = "F";
+      name += std::to_string(f);
+      const std::optional<KeyPress> named = KeyFromName(name);
+      if (named && named->scan == key.scan) return name;
+    }
+    return {};
+  }
+  if (key.character >= 32 && key.character < 127 && key.character != '"') {
+    return std::string("\"") + static_cast<char>(key.character) + "\"";
+  }
+  return {};
+}
+
 }  // namespace zoks

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/Pc.h"
@@ -32,5 +33,9 @@ std::optional<KeyPress> KeyFromName(std::string_view name);
 // The pair that typing a printable character (32 to 126) gives on a US keyboard, or Enter,
 // Backspace, Esc and Tab for 13, 8, 27 and 9. Other codes give the character with scan code 0.
 KeyPress KeyForCharacter(uint8_t character);
+
+// The key-script name of a key press, for recording a run: a key name where the key has one,
+// else the character in double quotes; empty when the key cannot be written.
+std::string KeyScriptName(KeyPress key);
 
 }  // namespace zoks

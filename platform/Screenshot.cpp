@@ -1,7 +1,7 @@
 // Screenshots of the graphics and the text screen.
 #include "platform/Screenshot.h"
 
-#include "gfx/Text.h"
+#include "platform/Font8x8.h"
 #include "platform/PngFile.h"
 
 namespace zoks {

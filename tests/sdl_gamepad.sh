@@ -13,7 +13,7 @@ grep -q '^ZOKS_SANITIZE:BOOL=ON' "$BUILD/CMakeCache.txt" 2>/dev/null &&
   flags=(-fsanitize=address,undefined -fno-omit-frame-pointer)
 # shellcheck disable=SC2046
 c++ -std=c++20 "${flags[@]}" -I"$SRC" $(pkg-config --cflags sdl2) "$SRC/tests/sdl_gamepad.cc" \
-  "$BUILD/libzoks_sdl.a" "$BUILD/libzoks_core.a" $(pkg-config --libs sdl2 libpng) \
+  "$BUILD/libzoks_sdl.a" "$BUILD/libzoks_platform.a" $(pkg-config --libs sdl2 libpng) \
   -o "$WORK/gamepad" 2>"$WORK/build.log" || fail "the gamepad check does not build: $(head -n 5 "$WORK/build.log")"
 start_x
 (cd "$WORK" && timeout 60 ./gamepad) >"$WORK/gamepad.log" 2>&1 || fail "the gamepad check failed: $(cat "$WORK/gamepad.log")"

@@ -28,8 +28,4 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
 // Reads and parses a script file; the message names the file too.
 bool LoadKeyScript(const std::string& path, KeyScript& script, std::string& error);
 
-// The script-language name of a key press, for recording a run: a key name where the key has
-// one, else the character in double quotes; empty when the key cannot be written.
-std::string KeyScriptName(KeyPress key);
-
 }  // namespace zoks

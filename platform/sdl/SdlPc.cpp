@@ -10,9 +10,9 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/Keys.h"
 #include "platform/PngFile.h"
 #include "platform/Screenshot.h"
-#include "platform/headless/KeyScript.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace zoks {

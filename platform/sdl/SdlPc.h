@@ -15,21 +15,10 @@
 
 #include "platform/Pc.h"
 #include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlSession.h"
 #include "platform/sdl/SdlSpeaker.h"
 
 namespace zoks {
-
-struct SdlSettings {
-  bool fullscreen = false;
-  int scale = 0;  // the window as a multiple of 320 x 240; 0: as large as fits the desktop
-  bool aspect = true;
-  bool sound = true;
-  bool pauseWhenHidden = true;
-  std::ostream* record = nullptr;  // where the run's keys go as a key script, if anywhere
-};
-
-// Asks the next platform call to end the run (Ctrl+C, SIGTERM). Safe in a signal handler.
-void RequestQuitFromSignal();
 
 class SdlPc : public Pc {
  public:

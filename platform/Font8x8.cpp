@@ -1,6 +1,6 @@
-// The built-in 8 x 8 font: glyphs for codes 0 to 126, row 0 first, bit 7 the leftmost pixel.
+// The PC's built-in 8 x 8 font: glyphs for codes 0 to 126, row 0 first, bit 7 the leftmost pixel.
 // Codes 1 to 31 are the PC's graphic symbols (faces, suits, notes, arrows), 32 to 126 ASCII.
-#include "gfx/Text.h"
+#include "platform/Font8x8.h"
 
 namespace zoks {
 

@@ -1,0 +1,92 @@
+// The real PC's run: the command line's settings, the key recording, and the game in a window.
+#include "app/SdlRun.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/Run.h"
+#include "platform/sdl/SdlSession.h"
+
+namespace zoks {
+
+namespace {
+
+extern "C" void OnQuitSignal(int) {
+  RequestQuitFromSignal();
+}
+
+void CatchQuitSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+double SecondsSinceMidnight() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+}  // namespace
+
+int RunSdl(const Options& options) {
+  // A recorded run uses a fixed seed and the headless PC's time of day, so that
+  // `zoks --headless --seed N --keys FILE` plays it again exactly.
+  std::ofstream record;
+  std::optional<uint64_t> seed = options.seed;
+  if (!options.recordFile.empty()) {
+    record.open(options.recordFile, std::ios::trunc);
+    if (!record) {
+      std::cerr << "zoks: cannot write the key script " << options.recordFile << ": "
+                << std::strerror(errno) << "\n";
+      return 2;
+    }
+    if (!seed) {
+      seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) %
+             1'000'000'000;
+    }
+    record << "# zoks key script, seed " << *seed << "\n";
+    record << "# replay: zoks --headless --seed " << *seed;
+    if (options.monitor) record << " --monitor " << *options.monitor;
+    record << " --keys FILE\n" << std::flush;
+  }
+  if (!EnterDataFolder(options, std::cerr)) return 2;
+
+  // Ctrl+C and SIGTERM end the run the way closing the window does.
+  CatchQuitSignals();
+  SdlSession session;
+  std::string why;
+  if (!session.Start(options.sound, why)) {
+    std::cerr << "zoks: no display to open a window on (" << why
+              << "); run zoks --headless to play without one\n";
+    return 1;
+  }
+
+  SdlSettings settings;
+  settings.fullscreen = options.fullscreen;
+  settings.scale = options.scale;
+  settings.aspect = options.aspect;
+  settings.sound = options.sound;
+  settings.pauseWhenHidden = options.pauseWhenHidden;
+  settings.record = record.is_open() ? &record : nullptr;
+  std::string error;
+  const std::unique_ptr<Pc> pc =
+      OpenSdlPc(settings, record.is_open() ? 12 * 3600.0 : SecondsSinceMidnight(), error);
+  if (!pc) {
+    std::cerr << "zoks: " << error << "; run zoks --headless to play without a window\n";
+    return 1;
+  }
+  return PlayZoks(*pc, options, seed, std::cerr);
+}
+
+}  // namespace zoks

@@ -1,0 +1,73 @@
+// SDL's start and end around a run of the real PC.
+#include "platform/sdl/SdlSession.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/sdl/SdlPc.h"
+
+namespace zoks {
+
+namespace {
+
+// Starts SDL's video on a real display. SDL would fall back to drawing into memory when there is
+// none, and the game would then wait for keys nobody can type, so those drivers are skipped
+// unless SDL_VIDEODRIVER asks for one by name. Wayland is not tried without a place for its
+// socket (it would only print a complaint).
+bool StartVideo(std::string& why) {
+  const char* forced = std::getenv("SDL_VIDEODRIVER");
+  if (forced && *forced) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    why = SDL_GetError();
+    return false;
+  }
+  const bool waylandPossible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+  why = "no video driver";
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (name == "wayland" && !waylandPossible) continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    // The first driver's reason is the one that matters (X11's: no display).
+    if (why == "no video driver") {
+      const char* display = std::getenv("DISPLAY");
+      why =
+          name == "x11" && !(display && *display)
+              ? std::string("DISPLAY is not set")
+              : name + (name == "x11" ? std::string(" on ") + display : "") + ": " + SDL_GetError();
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+SdlSession::~SdlSession() {
+  if (up_) SDL_Quit();
+}
+
+bool SdlSession::Start(bool sound, std::string& why) {
+  // The program catches Ctrl+C and SIGTERM itself, to end the run the way closing the window does.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  up_ = SDL_Init(0) == 0;
+  if (!up_) {
+    why = SDL_GetError();
+    return false;
+  }
+  if (!StartVideo(why)) return false;
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no gamepad support is no reason to stop
+  if (sound) SDL_InitSubSystem(SDL_INIT_AUDIO);
+  return true;
+}
+
+std::unique_ptr<Pc> OpenSdlPc(const SdlSettings& settings, double secondsSinceMidnight,
+                              std::string& error) {
+  auto pc = std::make_unique<SdlPc>(settings);
+  if (!pc->Open(error)) return nullptr;
+  pc->SwitchOn(secondsSinceMidnight);
+  return pc;
+}
+
+}  // namespace zoks

@@ -1,0 +1,48 @@
+// Starting the real PC: SDL for as long as a run lasts, and the PC in its window. All the
+// program's top level sees of the SDL face; it names no SDL type.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/Pc.h"
+
+namespace zoks {
+
+struct SdlSettings {
+  bool fullscreen = false;
+  int scale = 0;  // the window as a multiple of 320 x 240; 0: as large as fits the desktop
+  bool aspect = true;
+  bool sound = true;
+  bool pauseWhenHidden = true;
+  std::ostream* record = nullptr;  // where the run's keys go as a key script, if anywhere
+};
+
+// Asks the next platform call to end the run (Ctrl+C, SIGTERM). Safe in a signal handler.
+void RequestQuitFromSignal();
+
+// SDL's subsystems, up from a successful Start until the session ends.
+class SdlSession {
+ public:
+  SdlSession() = default;
+  ~SdlSession();
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+
+  // Starts SDL without its own signal handlers, with video on a real display, gamepads and, when
+  // `sound`, audio. False with the reason when there is no display; no gamepad or sound support
+  // is no reason to stop.
+  bool Start(bool sound, std::string& why);
+
+ private:
+  bool up_ = false;
+};
+
+// Opens the real PC's window (and its sound device when the settings want sound) and switches the
+// PC on at the given time of day. SDL's video must be up. Null with a reason when there is no
+// window to be had.
+std::unique_ptr<Pc> OpenSdlPc(const SdlSettings& settings, double secondsSinceMidnight,
+                              std::string& error);
+
+}  // namespace zoks
