@@ -2,7 +2,6 @@
 #include "gfx/AssetFile.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,15 +22,14 @@ void PutMarker(std::span<uint8_t> buffer, size_t at) {
 
 LoadResult LoadAssetFile(std::string_view name, std::span<uint8_t> buffer) {
   if (buffer.size() < 4) return LoadResult::Missing;
-  // The name goes to the system as a zero-terminated string of at most 63 characters, the way
-  // the game's 64-byte name buffer holds it.
-  std::array<char, 64> nameBuffer{};
-  if (name.empty() || name.size() > 63 || name.find('\0') != std::string_view::npos) {
+  // The name goes to the system as a zero-terminated string of any length it accepts; an empty
+  // name, or one with a NUL inside, names no file.
+  if (name.empty() || name.find('\0') != std::string_view::npos) {
     PutMarker(buffer, 0);
     return LoadResult::Missing;
   }
-  std::memcpy(nameBuffer.data(), name.data(), name.size());
-  std::FILE* file = std::fopen(nameBuffer.data(), "rb");
+  const std::string path(name);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     PutMarker(buffer, 0);
     return LoadResult::Missing;

@@ -14,8 +14,8 @@ enum class LoadResult {
   Truncated,  // the file is longer than the buffer can hold: its start and the marker are there
 };
 
-// Reads the file into the buffer and puts "*EOF" directly behind its bytes. At most
-// min(65,535, buffer size - 4) bytes are read, so the marker always fits.
+// Reads the file (a path of any length) into the buffer and puts "*EOF" directly behind its bytes.
+// At most min(65,535, buffer size - 4) bytes are read, so the marker always fits.
 LoadResult LoadAssetFile(std::string_view name, std::span<uint8_t> buffer);
 
 // Unpacks a loaded packed image list into `list` and puts "*EOF" behind it. Reading stops at

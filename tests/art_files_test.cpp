@@ -2,6 +2,7 @@
 // what the game reads back from it (zok pixels, frame probes, palettes, the board's field, the
 // title's buttons under the cursor), and the build gives the same bytes every time.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <stdexcept>
 
 #include "game/State.h"
 #include "gfx/AssetFile.h"
@@ -24,8 +26,45 @@ namespace {
 
 using Buffer = std::vector<uint8_t>;
 
+namespace fs = std::filesystem;
+
+// The data folder as a game in a deep folder sees it: every artwork file is reached through a
+// path of well over 100 characters (a link to the build's folder, made once per test program
+// and removed at its end), wherever the clone lies.
+class DeepDataFolder {
+ public:
+  DeepDataFolder() {
+    std::string name = (fs::temp_directory_path() / "zoks-art-XXXXXX").string();
+    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
+    root_ = name;
+    const fs::path deep = root_ / "home/player/Games/arcade-classics" /
+                          "a-folder-name-as-long-as-the-ones-players-give-their-clones";
+    fs::create_directories(deep);
+    link_ = deep / "data";
+    fs::create_directory_symlink(fs::absolute(ZOKS_DATA_DIR), link_);
+  }
+  ~DeepDataFolder() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  const fs::path& path() const { return link_; }
+
+ private:
+  fs::path root_;
+  fs::path link_;
+};
+
 std::string DataPath(const std::string& name) {
-  return (std::filesystem::path(ZOKS_DATA_DIR) / name).string();
+  static const DeepDataFolder folder;
+  return (folder.path() / name).string();
+}
+
+TEST(ArtFiles, AreReadThroughAPathOfOver100Characters) {
+  const std::string path = DataPath("Pal.pat");
+  EXPECT_GT(path.size(), 100u) << path;
+  Buffer buffer(capacity::kPaletteList, 0);
+  EXPECT_EQ(LoadAssetFile(path, buffer), LoadResult::Loaded) << path;
+  EXPECT_NE(std::string(buffer.begin(), buffer.begin() + 4), "*EOF");
 }
 
 Buffer ReadBytes(const std::string& path) {

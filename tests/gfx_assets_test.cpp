@@ -98,32 +98,36 @@ TEST_F(AssetFolder, LoaderPutsTheMarkerBehindWhatItRead) {
   }
 }
 
-TEST_F(AssetFolder, NamesTheGameCannotPassCountAsFilesThatCannotBeOpened) {
-  // The name travels in a 64-byte zero-terminated buffer: 63 characters fit, 64 do not.
-  const std::string prefix = Path("");
-  ASSERT_LT(prefix.size(), 50u);
-  const std::string longest = prefix + std::string(63 - prefix.size(), 'n');
-  const std::string tooLong = prefix + std::string(64 - prefix.size(), 'n');
-  Write(fs::path(longest).filename().string(), Counting(10));
-  Write(fs::path(tooLong).filename().string(), Counting(10));
-  const std::string withZero = std::string(longest.substr(0, 40)) + '\0' + "x";
+TEST_F(AssetFolder, AnyPathTheSystemAcceptsIsLoaded) {
+  // Folders nested until the path is far longer than any fixed name buffer would hold.
+  fs::path deep = dir_;
+  while (deep.string().size() < 300) deep /= std::string(40, 'd');
+  fs::create_directories(deep);
+  const std::string longPath = (deep / "Pal.pat").string();
+  const std::string beyondTheSystem = (deep / "x").string() + std::string(5000, 'x');
+  const std::string nameTooLongForAFolder = (deep / std::string(300, 'n')).string();
+  const std::string withZero = longPath.substr(0, 40) + '\0' + "x";
+  std::ofstream(longPath, std::ios::binary).write("0123456789", 10);
 
   struct Case {
+    const char* what;
     std::string name;
     LoadResult result;
   };
-  const Case cases[] = {{longest, LoadResult::Loaded},
-                        {tooLong, LoadResult::Missing},
-                        {tooLong + std::string(100, 'n'), LoadResult::Missing},
-                        {"", LoadResult::Missing},
-                        {withZero, LoadResult::Missing}};
+  const Case cases[] = {
+      {"a path of over 300 characters", longPath, LoadResult::Loaded},
+      {"a path longer than the system takes", beyondTheSystem, LoadResult::Missing},
+      {"a file name longer than a folder takes", nameTooLongForAFolder, LoadResult::Missing},
+      {"an empty name", "", LoadResult::Missing},
+      {"a name with a NUL inside", withZero, LoadResult::Missing},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "name of " << c.name.size() << " characters");
+    SCOPED_TRACE(testing::Message() << c.what << " (" << c.name.size() << " characters)");
     Bytes buffer(32, kUntouched);
     EXPECT_EQ(LoadAssetFile(c.name, buffer), c.result);
     const size_t kept = c.result == LoadResult::Loaded ? 10 : 0;
-    const Bytes content = Counting(10);
-    const Bytes want = WithMarker(Bytes(content.begin(), content.begin() + kept));
+    const Bytes want = WithMarker(Bytes(reinterpret_cast<const uint8_t*>("0123456789"),
+                                        reinterpret_cast<const uint8_t*>("0123456789") + kept));
     ASSERT_TRUE(std::equal(want.begin(), want.end(), buffer.begin()));
     for (size_t i = want.size(); i < buffer.size(); ++i) ASSERT_EQ(buffer[i], kUntouched) << i;
   }
