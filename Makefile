@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 .PHONY: play test golden deps build test-sanitize bench fuzz format clean
 
 play: build
-	cd $(BUILD)/data && ../zoks
+	$(BUILD)/zoks
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -2,7 +2,6 @@
 #include "app/HeadlessRun.h"
 
 #include <cmath>
-#include <filesystem>
 #include <ostream>
 
 #include "app/Run.h"
@@ -19,17 +18,9 @@ int64_t Micros(double seconds) {
   return static_cast<int64_t>(std::llround(seconds * 1e6));
 }
 
-// Output paths are taken relative to where the program was started, not the data folder.
-std::string Absolute(const std::string& path) {
-  if (path.empty()) return path;
-  std::error_code ec;
-  const std::filesystem::path p = std::filesystem::absolute(path, ec);
-  return ec ? path : p.string();
-}
-
 }  // namespace
 
-int RunHeadless(const Options& options, std::ostream& err) {
+int RunHeadless(const Options& options, const GameFiles& files, std::ostream& err) {
   KeyScript script;
   if (!options.keysFile.empty()) {
     std::string error;
@@ -38,10 +29,8 @@ int RunHeadless(const Options& options, std::ostream& err) {
       return 2;
     }
   }
-  std::vector<Screenshot> shots = options.screenshots;
-  for (Screenshot& shot : shots) shot.file = Absolute(shot.file);
-  const std::string wavFile = Absolute(options.wavFile);
-  if (!EnterDataFolder(options, err)) return 2;
+  const std::vector<Screenshot>& shots = options.screenshots;
+  const std::string& wavFile = options.wavFile;
 
   HeadlessPc pc;
   for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);
@@ -63,7 +52,7 @@ int RunHeadless(const Options& options, std::ostream& err) {
 
   int status = 0;
   try {
-    status = PlayZoks(pc, options, options.seed, err);
+    status = PlayZoks(pc, options, files, options.seed, err);
   } catch (const PowerOff&) {
     status = 124;
     if (idleLimit) {

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 
+#include "app/GameFiles.h"
 #include "app/Options.h"
 
 namespace zoks {
@@ -12,8 +13,7 @@ namespace zoks {
 inline constexpr double kIdleAfterScriptSeconds = 600;
 
 // Runs the game as the options say. Returns the exit status: the game's own (0 through its ways
-// out), 124 when switched off (--until, or the idle limit), 2 for an unreadable key script or
-// data folder.
-int RunHeadless(const Options& options, std::ostream& err);
+// out), 124 when switched off (--until, or the idle limit), 2 for an unreadable key script.
+int RunHeadless(const Options& options, const GameFiles& files, std::ostream& err);
 
 }  // namespace zoks

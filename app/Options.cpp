@@ -32,7 +32,7 @@ bool ParseUnsigned(std::string_view text, uint64_t& value) {
 std::string UsageText() {
   return "usage: zoks [options]\n"
          "  --monitor C|M          answer the start-up question (colour or mono zoks)\n"
-         "  --data DIR             take the artwork and Score.dat from DIR\n"
+         "  --data DIR             keep everything in DIR: artwork, Score.dat, screenshots\n"
          "  --seed N               the same columns every run\n"
          "  --fullscreen           fill the desktop (Alt+Enter switches)\n"
          "  --scale N              window size as a multiple of 320 x 240\n"

@@ -39,7 +39,7 @@ double SecondsSinceMidnight() {
 
 }  // namespace
 
-int RunSdl(const Options& options) {
+int RunSdl(const Options& options, const GameFiles& files) {
   // A recorded run uses a fixed seed and the headless PC's time of day, so that
   // `zoks --headless --seed N --keys FILE` plays it again exactly.
   std::ofstream record;
@@ -60,8 +60,6 @@ int RunSdl(const Options& options) {
     if (options.monitor) record << " --monitor " << *options.monitor;
     record << " --keys FILE\n" << std::flush;
   }
-  if (!EnterDataFolder(options, std::cerr)) return 2;
-
   // Ctrl+C and SIGTERM end the run the way closing the window does.
   CatchQuitSignals();
   SdlSession session;
@@ -79,6 +77,9 @@ int RunSdl(const Options& options) {
   settings.sound = options.sound;
   settings.pauseWhenHidden = options.pauseWhenHidden;
   settings.record = record.is_open() ? &record : nullptr;
+  settings.screenshotFolder = [folder = files.screenshotFolder](std::string& error) {
+    return MakeFolder(folder, error) ? std::optional<std::string>(folder) : std::nullopt;
+  };
   std::string error;
   const std::unique_ptr<Pc> pc =
       OpenSdlPc(settings, record.is_open() ? 12 * 3600.0 : SecondsSinceMidnight(), error);
@@ -86,7 +87,7 @@ int RunSdl(const Options& options) {
     std::cerr << "zoks: " << error << "; run zoks --headless to play without a window\n";
     return 1;
   }
-  return PlayZoks(*pc, options, seed, std::cerr);
+  return PlayZoks(*pc, options, files, seed, std::cerr);
 }
 
 }  // namespace zoks

@@ -1,6 +1,7 @@
 // zoks: the command line, the choice of PC, and the exit status.
 #include <iostream>
 
+#include "app/GameFiles.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #ifdef ZOKS_HAVE_SDL
@@ -22,9 +23,14 @@ int main(int argc, char** argv) {
     std::cout << "zoks 1.0.0\n";
     return 0;
   }
-  if (options->headless) return zoks::RunHeadless(*options, std::cerr);
+  int status = 0;
+  const zoks::FileSurroundings around{zoks::SystemEnv, zoks::ProgramPath(argv[0])};
+  const std::optional<zoks::GameFiles> files =
+      zoks::SetUpGameFiles(options->dataDir, around, std::cerr, status);
+  if (!files) return status;
+  if (options->headless) return zoks::RunHeadless(*options, *files, std::cerr);
 #ifdef ZOKS_HAVE_SDL
-  return zoks::RunSdl(*options);
+  return zoks::RunSdl(*options, *files);
 #else
   std::cerr << "zoks: this build has no window; run it with --headless\n";
   return 1;

@@ -1,4 +1,4 @@
-// Waits on the clock and key flushes.
+// Waits on the clock, key flushes, and the paths of the artwork files.
 #include "game/Helpers.h"
 
 namespace zoks {
@@ -14,6 +14,13 @@ void WaitSeconds(Zoks& z, double seconds) {
 void FlushKeys(Zoks& z) {
   while (!z.pc.PollKey().empty()) {
   }
+}
+
+std::string ArtPath(const Zoks& z, const std::string& name) {
+  if (z.run.artFolder.empty()) return name;
+  std::string path = z.run.artFolder;
+  if (path.back() != '/') path += '/';
+  return path + name;
 }
 
 std::string NumberText(int value) {

@@ -13,6 +13,9 @@ void FlushKeys(Zoks& z);
 // Shows picture `number` (1 to 6: Pic1.pac to Pic6.pac) behind a fade to black through the
 // picture buffer; a picture that does not decode cleanly is named once on the warning stream.
 void ShowPicture(Zoks& z, int number);
+// The path of artwork file `name` in the run's art folder (the name alone for the current
+// folder); every message about an artwork file names it this way.
+std::string ArtPath(const Zoks& z, const std::string& name);
 // The decimal text of a number, with a minus sign for negative values and no leading blank.
 std::string NumberText(int value);
 

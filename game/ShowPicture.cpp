@@ -1,5 +1,6 @@
 // Showing the game's pictures, with a warning about a damaged one.
 #include <ostream>
+#include <string>
 
 #include "game/Helpers.h"
 #include "gfx/Picture.h"
@@ -14,7 +15,8 @@ void ShowPicture(Zoks& z, int number) {
   const unsigned bit = 1u << (number - 1);
   if (!result.wellFormed && !(z.run.damagedPicturesReported & bit)) {
     z.run.damagedPicturesReported |= bit;
-    z.warnings << "zoks: warning: Pic" << number << ".pac is damaged; " << result.decodedBytes
+    z.warnings << "zoks: warning: " << ArtPath(z, "Pic" + std::to_string(number) + ".pac")
+               << " is damaged; " << result.decodedBytes
                << " bytes decoded, the rest of the picture stays black\n";
   }
 }

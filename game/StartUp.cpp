@@ -59,16 +59,18 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-// Loads one artwork file and says on the warning stream when it is missing or too long.
+// Loads one artwork file from the art folder and says on the warning stream when it is missing
+// or too long.
 void LoadArtwork(Zoks& z, const char* name, std::vector<uint8_t>& buffer) {
-  switch (LoadAssetFile(name, Span(buffer))) {
+  const std::string path = ArtPath(z, name);
+  switch (LoadAssetFile(path, Span(buffer))) {
     case LoadResult::Loaded:
       break;
     case LoadResult::Missing:
-      z.warnings << "zoks: warning: cannot read " << name << "; the game goes on without it\n";
+      z.warnings << "zoks: warning: cannot read " << path << "; the game goes on without it\n";
       break;
     case LoadResult::Truncated:
-      z.warnings << "zoks: warning: " << name << " is larger than the " << buffer.size() - 4
+      z.warnings << "zoks: warning: " << path << " is larger than the " << buffer.size() - 4
                  << " bytes it may hold; only its start is used\n";
       break;
   }
@@ -88,7 +90,7 @@ void CheckZoks(Zoks& z, const char* name) {
   for (int n = 1; n <= 5; ++n) {
     const std::optional<ImageView> image = FindImage(n, list);
     if (!image || image->width != 15 || image->height != 15) {
-      z.warnings << "zoks: warning: " << name << " does not hold five 15 x 15 zoks\n";
+      z.warnings << "zoks: warning: " << ArtPath(z, name) << " does not hold five 15 x 15 zoks\n";
       return;
     }
   }
@@ -110,16 +112,17 @@ void CheckLists(Zoks& z, size_t panelLength) {
   Buffers& b = z.run.buffers;
   const size_t boxLength = UnpackImageList(View(b.boxPacked), Span(b.pictureBuffer));
   if (!HoldsImage(View(b.pictureBuffer), boxLength, 1, 121, 196)) {
-    z.warnings << "zoks: warning: Box.pac does not hold the well's frame\n";
+    z.warnings << "zoks: warning: " << ArtPath(z, "Box.pac") << " does not hold the well's frame\n";
   }
   if (!HoldsImage(View(b.panelList), panelLength, 1, kScreenWidth, kScreenHeight)) {
-    z.warnings << "zoks: warning: Gscr.pac does not hold the panel\n";
+    z.warnings << "zoks: warning: " << ArtPath(z, "Gscr.pac") << " does not hold the panel\n";
   }
   const size_t boardLength = UnpackImageList(View(b.scoreBoardPacked), Span(b.pictureBuffer));
   const ByteView board = View(b.pictureBuffer).first(boardLength);
   if (!HoldsImage(board, boardLength, 1, kScreenWidth, kScreenHeight - 1) ||
       ImagesWithPalettes(board, 1) < 1) {
-    z.warnings << "zoks: warning: Sboard.pac does not hold the score board with its palette\n";
+    z.warnings << "zoks: warning: " << ArtPath(z, "Sboard.pac")
+               << " does not hold the score board with its palette\n";
   }
 }
 
@@ -174,7 +177,8 @@ bool LoadArtworkAndScores(Zoks& z) {
   CheckZoks(z, zokFile);
   CheckLists(z, panelLength);
   if (ImagesWithPalettes(View(b.paletteList), 6) < 6) {
-    z.warnings << "zoks: warning: Pal.pat does not hold six palettes; some screens stay dark\n";
+    z.warnings << "zoks: warning: " << ArtPath(z, "Pal.pat")
+               << " does not hold six palettes; some screens stay dark\n";
   }
   z.run.scoresLoaded = ReadScoreFile(z);
   return z.run.scoresLoaded;

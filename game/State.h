@@ -74,6 +74,10 @@ inline const std::string kEnter{13};
 
 // What lives for the whole run.
 struct RunState {
+  // Where the run's files are: the folder holding the artwork (empty: the current folder) and
+  // the score file's path. The command line's set-up chooses them before the game starts.
+  std::string artFolder;
+  std::string scoreFile = "Score.dat";
   Buffers buffers;
   std::array<HighScoreEntry, 7> highScores;  // entries 1 to 5 the table, 6 the overflow
   int16_t bestScore = 0;

@@ -113,7 +113,7 @@ class SaveFailure {
 // folder with one writable score file): then the records go straight into it, as the game
 // always wrote them. Five records rewritten in place need no new room on the disk.
 int SaveInPlace(Zoks& z, const Table& records) {
-  const std::string file = kScoreFileName;
+  const std::string file = z.run.scoreFile;
   const SaveFailure fail(z, file);
   const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return fail("opening", file, errno);
@@ -134,7 +134,7 @@ int SaveInPlace(Zoks& z, const Table& records) {
 }  // namespace
 
 bool ReadScoreFile(Zoks& z) {
-  const char* file = kScoreFileName;
+  const char* file = z.run.scoreFile.c_str();
   Table bytes{};  // where the file ends early every missing byte reads as 0
   int fd = open(file, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
@@ -180,7 +180,7 @@ bool ReadScoreFile(Zoks& z) {
 
 int SaveScoresAndEnd(Zoks& z) {
   SetTextMode(z.screen, z.pc);
-  const std::string file = kScoreFileName;
+  const std::string file = z.run.scoreFile;
   const SaveFailure fail(z, file);
   const Table records = BuildRecords(z.run);
 
@@ -240,7 +240,11 @@ int SaveScoresAndEnd(Zoks& z) {
     return fail(failure.what, failure.file, failure.error);
   }
   // Make the rename itself last; the table is already complete in either name.
-  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const size_t slash = file.rfind('/');
+  const std::string folderPath = slash == std::string::npos ? "."
+                                 : slash == 0               ? "/"
+                                                            : file.substr(0, slash);
+  const int folder = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     fsync(folder);
     close(folder);

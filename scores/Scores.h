@@ -9,9 +9,10 @@
 
 namespace zoks {
 
+// The score file's name; the run keeps its path (`RunState::scoreFile`).
 inline constexpr const char* kScoreFileName = "Score.dat";
 
-// Reads the five records of Score.dat into entries 1 to 5 and sets the best score. A missing
+// Reads the five records of the score file into entries 1 to 5 and sets the best score. A missing
 // file is created empty. Returns false (after a message naming the file and what failed) when
 // the file cannot be read or created.
 bool ReadScoreFile(Zoks& z);

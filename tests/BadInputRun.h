@@ -21,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zoks::test {
@@ -56,15 +57,30 @@ inline bool SetImmutable(const fs::path& path, bool on) {
   return ok;
 }
 
+// Makes the file or folder one the game may not write: the immutable flag for root, who may
+// write whatever the permissions say, else the permissions. False where neither works.
+inline bool MakeReadOnly(const fs::path& path) {
+  if (geteuid() == 0) {
+    if (!SetImmutable(path, true)) return false;
+  } else {
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  return access(path.c_str(), W_OK) != 0;
+}
+
 // A fresh folder for one test: `data` is the game's folder, beside it the key script. Removed
-// with everything in it afterwards.
+// with everything in it afterwards. The game's folder lies deep, at a path of over 100
+// characters, as in a clone in a deep folder: no file name may be cut short on the way.
 class GameFolder {
  public:
+  static constexpr const char* kDeepFolder =
+      "games/arcade-classics/a-folder-name-as-long-as-the-ones-players-give-their-clones/zoks";
   GameFolder() {
     std::string name = (fs::temp_directory_path() / "zoks-badinput-XXXXXX").string();
     if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
     root_ = name;
-    fs::create_directory(data());
+    fs::create_directories(data());
   }
   ~GameFolder() {
     std::error_code ec;
@@ -76,7 +92,7 @@ class GameFolder {
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;
 
-  fs::path data() const { return root_ / "data"; }
+  fs::path data() const { return root_ / kDeepFolder / "data"; }
   fs::path keys() const { return root_ / "keys.txt"; }
   fs::path score() const { return data() / "Score.dat"; }
 
@@ -125,8 +141,12 @@ struct RunResult {
 
 // Runs a program (the first argument) and waits for it. A file-size limit (RLIMIT_FSIZE) makes
 // every write past that many bytes fail, as on a full disk; messages still arrive, through a pipe.
+// Environment variables to set (a value) or to remove (none) for one run.
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 inline RunResult RunProgram(std::vector<std::string> args,
-                            std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+                            std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                            const EnvChanges& env = {}) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
@@ -141,6 +161,13 @@ inline RunResult RunProgram(std::vector<std::string> args,
       signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the program
       const rlimit limit{*fileSizeLimit, *fileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (const auto& [name, value] : env) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
     }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -96,16 +96,16 @@ TEST_P(BadArtwork, TheGameRunsToItsEndAndSavesTheScores) {
   switch (c.damage) {
     case Damage::Missing:
       fs::remove(path);
-      expected = std::string("cannot read ") + c.file.name + "; the game goes on without it";
+      expected = "cannot read " + path.string() + "; the game goes on without it";
       break;
     case Damage::Empty:
       WriteBytes(path, {});
-      expected = c.file.damagedWarning;
+      expected = (folder.data() / c.file.damagedWarning).string();
       break;
     case Damage::Truncated:
       WriteBytes(path,
                  Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)));
-      expected = c.file.damagedWarning;
+      expected = (folder.data() / c.file.damagedWarning).string();
       break;
     case Damage::Oversized: {
       // The whole file and then a thousand bytes more than its buffer can hold.
@@ -113,13 +113,13 @@ TEST_P(BadArtwork, TheGameRunsToItsEndAndSavesTheScores) {
       const Bytes tail = Noise(c.file.capacity + 1000 - good.size(), 7);
       longer.insert(longer.end(), tail.begin(), tail.end());
       WriteBytes(path, longer);
-      expected = std::string(c.file.name) + " is larger than the " +
-                 std::to_string(c.file.capacity - 4) + " bytes it may hold; only its start is used";
+      expected = path.string() + " is larger than the " + std::to_string(c.file.capacity - 4) +
+                 " bytes it may hold; only its start is used";
       break;
     }
     case Damage::Garbage:
       WriteBytes(path, Noise(good.size(), static_cast<unsigned>(good.size())));
-      expected = c.file.damagedWarning;
+      expected = (folder.data() / c.file.damagedWarning).string();
       break;
   }
   folder.WriteKeys(PlayOneGame(c.file.level));

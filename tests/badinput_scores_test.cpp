@@ -117,18 +117,6 @@ TEST(BadScoreFile, GarbageIsShownRankedAndKept) {
   EXPECT_TRUE(std::equal(saved.begin() + 70, saved.end(), file.begin() + 70));
 }
 
-// Makes the file or folder one the game may not write: the immutable flag for root, who may
-// write whatever the permissions say, else the permissions. False where neither works.
-bool MakeReadOnly(const fs::path& path) {
-  if (geteuid() == 0) {
-    if (!SetImmutable(path, true)) return false;
-  } else {
-    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-  }
-  return access(path.c_str(), W_OK) != 0;
-}
-
 TEST(BadScoreFile, AReadOnlyFileIsReadAndLeftAsItWas) {
   GameFolder folder;
   WriteBytes(folder.score(), kGoodTable);
@@ -139,10 +127,11 @@ TEST(BadScoreFile, AReadOnlyFileIsReadAndLeftAsItWas) {
   const RunResult run = RunZoks(folder);
   EXPECT_EQ(run.status, 1);
   const std::string messages = ScoreMessages(run.messages);
-  EXPECT_TRUE(Has(messages, "zoks: warning: Score.dat is not writable")) << messages;
+  const std::string file = folder.score().string();
+  EXPECT_TRUE(Has(messages, "zoks: warning: " + file + " is not writable")) << messages;
   EXPECT_TRUE(Has(messages, "the scores of this run will not be saved")) << messages;
-  EXPECT_TRUE(Has(messages, "zoks: cannot save the scores: writing Score.dat: ")) << messages;
-  EXPECT_TRUE(Has(messages, "; Score.dat is left as it was")) << messages;
+  EXPECT_TRUE(Has(messages, "zoks: cannot save the scores: writing " + file + ": ")) << messages;
+  EXPECT_TRUE(Has(messages, "; " + file + " is left as it was")) << messages;
   EXPECT_EQ(ReadBytes(folder.score()), kGoodTable);
 }
 
@@ -177,18 +166,22 @@ TEST(BadScoreFile, AReadOnlyFolderWithoutAFileEndsBeforeTheTitle) {
   folder.WriteKeys(kLeaveAtOnce);
   const RunResult run = RunZoks(folder);
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(Has(ScoreMessages(run.messages), "zoks: cannot create Score.dat: ")) << run.messages;
+  EXPECT_TRUE(
+      Has(ScoreMessages(run.messages), "zoks: cannot create " + folder.score().string() + ": "))
+      << run.messages;
   EXPECT_FALSE(fs::exists(folder.score()));
 }
 
 // What a failed save must leave: the message naming the step and the reason, exit status 1,
 // the old table unchanged and no temporary file beside it.
-void ExpectFailedSave(const RunResult& run, const std::string& reason, const Bytes& score,
-                      const std::vector<std::string>& names) {
+void ExpectFailedSave(const RunResult& run, const std::string& reason, const fs::path& file,
+                      const Bytes& score, const std::vector<std::string>& names) {
   EXPECT_EQ(run.status, 1) << run.messages;
   const std::string messages = ScoreMessages(run.messages);
-  EXPECT_TRUE(Has(messages, "zoks: cannot save the scores: writing Score.dat.tmp-")) << messages;
-  EXPECT_TRUE(Has(messages, ": " + reason + "; Score.dat is left as it was")) << messages;
+  EXPECT_TRUE(Has(messages, "zoks: cannot save the scores: writing " + file.string() + ".tmp-"))
+      << messages;
+  EXPECT_TRUE(Has(messages, ": " + reason + "; " + file.string() + " is left as it was"))
+      << messages;
   EXPECT_EQ(score, kGoodTable);
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& n) { return n.starts_with("Score.dat"); }),
@@ -202,7 +195,8 @@ TEST(BadScoreFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {
   WriteBytes(folder.score(), kGoodTable);
   folder.WriteKeys(kLeaveAtOnce);
   const RunResult run = RunZoks(folder, {}, rlim_t{32});
-  ExpectFailedSave(run, "File too large", ReadBytes(folder.score()), folder.Names());
+  ExpectFailedSave(run, "File too large", folder.score(), ReadBytes(folder.score()),
+                   folder.Names());
 }
 
 // A real full disk: the game folder is a tiny memory file system, filled up, mounted in a
@@ -274,7 +268,7 @@ TEST(BadScoreFile, AFullDiskLeavesTheOldTable) {
       name += static_cast<char>(ch);
     }
   }
-  ExpectFailedSave({WEXITSTATUS(wstatus), messages}, "No space left on device",
+  ExpectFailedSave({WEXITSTATUS(wstatus), messages}, "No space left on device", folder.score(),
                    ReadBytes(after / "Score.dat"), names);
 }
 

@@ -14,6 +14,9 @@ XVFB_PID=
 GAME_PID=
 GAME_WID=
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The player's own folders of a run without --data are the test's, never the real ones.
+export HOME="$WORK/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME ZOKS_DATA
 # In sanitizer builds: the system's X, GL and D-Bus libraries that SDL loads (and unloads again)
 # leave allocations behind at exit that are not the game's; the other checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -75,21 +78,24 @@ start_x() {
   xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 }
 
-# A fresh copy of the data folder.
+# A fresh copy of the artwork alone: whatever else a player left in the build's data folder
+# (scores, screenshots) stays out of the test.
 fresh_data() {
   rm -rf "$WORK/data"
-  cp -r "$BUILD/data" "$WORK/data"
-  rm -f "$WORK/data/Score.dat"
+  mkdir -p "$WORK/data"
+  cp "$BUILD"/data/*.pac "$BUILD"/data/*.pat "$WORK/data/"
 }
 
-# Starts the game in the data copy (or in START_DIR) with the given options and waits for its
-# window. A busy
+# Starts the game with the given options and waits for its window: in the data copy, which is
+# then its one folder for everything (--data), or in START_DIR with the options alone. A busy
 # machine now and then refuses a new X connection for a moment: the game then says there is no
 # display, and is started once more.
 start_game() {
   local attempt
+  local where=("--data" "$WORK/data")
+  [ -n "${START_DIR:-}" ] && where=()
   for attempt in 1 2 3; do
-    (cd "${START_DIR:-$WORK/data}" && exec "$ZOKS" "$@") >"$WORK/game.log" 2>&1 &
+    (cd "${START_DIR:-$WORK/data}" && exec "$ZOKS" "${where[@]}" "$@") >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
     GAME_WID=
     for _ in $(seq 100); do

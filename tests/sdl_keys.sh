@@ -50,7 +50,7 @@ at=$(sed -n 's/^# screenshot at \([0-9.]*\) .*/\1/p' "$WORK/keys.txt")
 [ -n "$at" ] || fail "the screenshot's moment is not in the key script"
 
 # The same keys, replayed headless, give the same text screen at that moment.
-(cd "$WORK/data" && "$ZOKS" --headless --seed 7 --keys "$WORK/keys.txt" --until "$at" \
+(cd "$WORK/data" && "$ZOKS" --headless --data "$WORK/data" --seed 7 --keys "$WORK/keys.txt" --until "$at" \
   --screenshot-at "$at:$WORK/replay.png") >"$WORK/replay.log" 2>&1
 [ -f "$WORK/replay.png" ] || fail "the replay took no picture"
 same "$WORK/data/$picture" "$WORK/replay.png" || fail "the replayed text screen differs"

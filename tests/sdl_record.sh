@@ -44,7 +44,7 @@ fresh_data
 table "$WORK/data"
 seed=$(sed -n 's/^# zoks key script, seed \([0-9]*\)$/\1/p' "$WORK/keys.txt")
 [ "$seed" = 42 ] || fail "the key script names seed '$seed', not 42"
-(cd "$WORK/data" && timeout 60 "$ZOKS" --headless --seed "$seed" --monitor C \
+(cd "$WORK/data" && timeout 60 "$ZOKS" --headless --data "$WORK/data" --seed "$seed" --monitor C \
   --keys "$WORK/keys.txt" --screenshot-at "$at:$WORK/replayed.png") >"$WORK/replay.log" 2>&1
 status=$?
 [ $status -eq 0 ] || fail "the replay ended with status $status"

@@ -27,7 +27,7 @@ wait_game 10
 until=$(sed -n 's/^# ended from outside at \([0-9.]*\)$/\1/p' "$WORK/keys.txt")
 [ -n "$until" ] || fail "the key script does not say when the run was ended"
 
-(cd "$WORK/data" && timeout 60 "$ZOKS" --headless --seed 42 --monitor C --keys "$WORK/keys.txt" \
+(cd "$WORK/data" && timeout 60 "$ZOKS" --headless --data "$WORK/data" --seed 42 --monitor C --keys "$WORK/keys.txt" \
   --until "$until" --wav "$WORK/replay.wav") >"$WORK/replay.log" 2>&1
 [ -s "$WORK/replay.wav" ] || fail "the replay wrote no sound"
 

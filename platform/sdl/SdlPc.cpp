@@ -310,16 +310,25 @@ void SdlPc::ToggleFullscreen() {
 }
 
 void SdlPc::TakeScreenshot() {
+  std::string error;
+  std::filesystem::path folder;
+  if (settings_.screenshotFolder) {
+    const std::optional<std::string> made = settings_.screenshotFolder(error);
+    if (!made) {
+      std::cerr << "zoks: no screenshot: " << error << "\n";
+      return;
+    }
+    folder = *made;
+  }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string name = std::string("zoks-") + stamp + ".png";
+  std::string name = (folder / (std::string("zoks-") + stamp + ".png")).string();
   for (int n = 2; std::filesystem::exists(name) && n < 100; ++n) {
-    name = std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png";
+    name = (folder / (std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png")).string();
   }
-  std::string error;
   if (!SaveScreenshot(*this, name, error)) {
     std::cerr << "zoks: no screenshot: " << error << "\n";
     return;

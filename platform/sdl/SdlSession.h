@@ -2,7 +2,9 @@
 // program's top level sees of the SDL face; it names no SDL type.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -17,6 +19,9 @@ struct SdlSettings {
   bool sound = true;
   bool pauseWhenHidden = true;
   std::ostream* record = nullptr;  // where the run's keys go as a key script, if anywhere
+  // Gives the folder F12's screenshots go into, made if need be; nothing, with a reason, when
+  // there is none. Without it they go into the current folder.
+  std::function<std::optional<std::string>(std::string& error)> screenshotFolder;
 };
 
 // Asks the next platform call to end the run (Ctrl+C, SIGTERM). Safe in a signal handler.

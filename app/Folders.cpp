@@ -1,0 +1,52 @@
+// Finding and making the player's folders.
+#include "app/Folders.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zoks {
+
+namespace {
+
+// A variable's value when it is an absolute path; nothing otherwise.
+std::optional<std::filesystem::path> AbsoluteVariable(const GetEnv& env, const char* name) {
+  const char* value = env(name);
+  if (!value || value[0] != '/') return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> PlayerFolder(XdgBase base, std::string& error,
+                                                  const GetEnv& env) {
+  const char* variable = base == XdgBase::Data ? "XDG_DATA_HOME" : "XDG_CONFIG_HOME";
+  if (const auto folder = AbsoluteVariable(env, variable)) return *folder / "zoks";
+  const auto home = AbsoluteVariable(env, "HOME");
+  if (!home) {
+    const char* value = env("HOME");
+    error = std::string(value && *value ? "HOME is not an absolute path" : "HOME is not set") +
+            " and neither is " + variable + ", so there is no folder for the player's files";
+    return std::nullopt;
+  }
+  return *home / (base == XdgBase::Data ? ".local/share" : ".config") / "zoks";
+}
+
+bool MakeFolder(const std::filesystem::path& folder, std::string& error) {
+  std::filesystem::path made;
+  for (const std::filesystem::path& part : folder.lexically_normal()) {
+    if (part.empty()) continue;  // the empty name after a trailing slash
+    made /= part;
+    if (mkdir(made.c_str(), 0700) == 0) continue;
+    const int why = errno;
+    struct stat st {};
+    if (why == EEXIST && stat(made.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    error = "cannot create the folder " + made.string() + ": " +
+            std::strerror(why == EEXIST ? ENOTDIR : why);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zoks

@@ -1,0 +1,41 @@
+// Where a run's files are: the artwork folder, the score table, the screenshots.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "app/Folders.h"
+
+namespace zoks {
+
+struct GameFiles {
+  std::string artFolder;         // the twelve artwork files
+  std::string scoreFile;         // Score.dat
+  std::string screenshotFolder;  // F12's pictures; made when the first one is taken
+};
+
+// What the choice looks at besides the command line.
+struct FileSurroundings {
+  GetEnv env = SystemEnv;
+  std::filesystem::path program;  // the running program's own file
+};
+
+// The path of the running program, from the system (/proc/self/exe), else from argv[0].
+std::filesystem::path ProgramPath(const char* argv0);
+
+// Chooses the run's files and gets the player's folder ready.
+//  - `--data DIR`: everything in DIR, as in a shared games folder: artwork, Score.dat and the
+//    screenshots together.
+//  - otherwise the artwork comes from ZOKS_DATA, else from the folder beside the program (a
+//    build's data/, an install's share/games/zoks/), and the player's files from
+//    $XDG_DATA_HOME/zoks/ (made with mode 0700). A Score.dat that an older build kept beside the
+//    artwork is copied there once, when the player's folder has none yet; the old file stays.
+// On trouble it says what, naming the full paths, and gives the exit status in `status`
+// (2 for a missing artwork folder, 1 for a player's folder that cannot be used).
+std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
+                                        const FileSurroundings& around, std::ostream& err,
+                                        int& status);
+
+}  // namespace zoks
