@@ -91,6 +91,11 @@ struct RunState {
   bool monitorAnswerGiven = false;
   // Set once the score table has been read: from then on quitting saves it.
   bool scoresLoaded = false;
+  // The five records as read at start-up: a save compares them with what the file holds then,
+  // to find whether another game saved meanwhile.
+  std::array<uint8_t, 70> loadedRecords{};
+  // Set by the save: a run saves once.
+  bool scoresSaved = false;
   // The program's exit status once the table has been saved (Next::End).
   int exitStatus = 0;
   // Pictures already reported as damaged (bit k for Pic<k+1>.pac), so each is named once.

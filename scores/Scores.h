@@ -16,9 +16,13 @@ inline constexpr const char* kScoreFileName = "Score.dat";
 // file is created empty. Returns false (after a message naming the file and what failed) when
 // the file cannot be read or created.
 bool ReadScoreFile(Zoks& z);
-// Switches back to the text screen and writes entries 1 to 5 to Score.dat through a temporary
-// file renamed over it, keeping every byte after the five records. Returns the exit status:
-// 0 when saved, 1 after a message naming the file and what failed (the old file is untouched).
+// Switches back to the text screen and saves entries 1 to 5 (SaveScores). Returns the exit
+// status: 0 when saved, 1 after a message naming the file and what failed.
 int SaveScoresAndEnd(Zoks& z);
+// Saves entries 1 to 5 into the score file without touching the display (for a run whose
+// display is gone), merged with what other games saved since start-up and keeping every byte
+// after the five records (SaveScoreRecords). Only the first call of a run saves; later calls
+// give its status again.
+int SaveScores(Zoks& z);
 
 }  // namespace zoks

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -92,6 +93,7 @@ class GameFolder {
   GameFolder(const GameFolder&) = delete;
   GameFolder& operator=(const GameFolder&) = delete;
 
+  fs::path root() const { return root_; }
   fs::path data() const { return root_ / kDeepFolder / "data"; }
   fs::path keys() const { return root_ / "keys.txt"; }
   fs::path score() const { return data() / "Score.dat"; }
@@ -134,6 +136,13 @@ inline std::string PlayOneGame(int level = 1) {
   return script + "121 Esc\n130 Esc\n";
 }
 
+// Who a run runs as: a user, its group and further groups (tests of shared folders).
+struct RunAs {
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+};
+
 struct RunResult {
   int status = -1;       // the exit status; 128 + n after signal n
   std::string messages;  // everything written to the error stream
@@ -146,7 +155,8 @@ using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>
 
 inline RunResult RunProgram(std::vector<std::string> args,
                             std::optional<rlim_t> fileSizeLimit = std::nullopt,
-                            const EnvChanges& env = {}) {
+                            const EnvChanges& env = {},
+                            const std::optional<RunAs>& as = std::nullopt) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
   const pid_t pid = fork();
@@ -168,6 +178,13 @@ inline RunResult RunProgram(std::vector<std::string> args,
       } else {
         unsetenv(name.c_str());
       }
+    }
+    if (as) {
+      std::vector<gid_t> groups = as->groups;
+      groups.insert(groups.begin(), as->gid);
+      if (setgroups(groups.size(), groups.data()) != 0 || setgid(as->gid) != 0 ||
+          setuid(as->uid) != 0)
+        _exit(126);
     }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -196,7 +213,8 @@ inline RunResult RunProgram(std::vector<std::string> args,
 // Runs `zoks --headless` in the folder with its key script, switched off at 900 simulated seconds
 // at the latest, answering the monitor question with C unless `extra` says otherwise.
 inline RunResult RunZoks(const GameFolder& folder, std::vector<std::string> extra = {},
-                         std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+                         std::optional<rlim_t> fileSizeLimit = std::nullopt,
+                         const std::optional<RunAs>& as = std::nullopt) {
   std::vector<std::string> args = {ZOKS_BINARY_DIR "/zoks",
                                    "--headless",
                                    "--seed",
@@ -212,7 +230,7 @@ inline RunResult RunZoks(const GameFolder& folder, std::vector<std::string> extr
   }
   // Given last, so that they win over the defaults (--until).
   args.insert(args.end(), extra.begin(), extra.end());
-  return RunProgram(args, fileSizeLimit);
+  return RunProgram(args, fileSizeLimit, {}, as);
 }
 
 // True when every message line is one of the game's own warnings (a sanitizer's report or any

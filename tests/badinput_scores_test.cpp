@@ -199,12 +199,16 @@ TEST(BadScoreFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {
                    folder.Names());
 }
 
-// A real full disk: the game folder is a tiny memory file system, filled up, mounted in a
-// mount namespace of the run's own so that nothing stays mounted. Needs the right to mount.
-TEST(BadScoreFile, AFullDiskLeavesTheOldTable) {
+// A real full disk: the game folder is a small memory file system holding the artwork and the
+// table, filled up, mounted in a mount namespace of the run's own so that nothing stays mounted.
+// No new file fits, but the five records are rewritten where they are, which needs no new block:
+// the game just played is saved. Needs the right to mount.
+TEST(BadScoreFile, AFullDiskStillTakesTheNewTableInPlace) {
   GameFolder folder;
-  WriteBytes(folder.score(), kGoodTable);
-  folder.WriteKeys(kLeaveAtOnce);
+  const Bytes low =
+      Table({Record(-5, "A"), Record(-6, "B"), Record(-7, "C"), Record(-8, "D"), Record(-9, "E")});
+  WriteBytes(folder.score(), low);
+  folder.WriteKeys(PlayOneGame());
   const fs::path after = folder.data().parent_path() / "after";
   fs::create_directory(after);
   constexpr int kCannotMount = 125;
@@ -213,15 +217,15 @@ TEST(BadScoreFile, AFullDiskLeavesTheOldTable) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    // The run's own world: the folder becomes a full 64 KiB file system holding the table.
     close(pipeFds[0]);
     dup2(pipeFds[1], 2);
     const Bytes table = ReadBytes(folder.score());
     if (unshare(CLONE_NEWNS) != 0 ||
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        mount("tmpfs", folder.data().c_str(), "tmpfs", 0, "size=64k") != 0)
+        mount("tmpfs", folder.data().c_str(), "tmpfs", 0, "size=256k") != 0)
       _exit(kCannotMount);
     try {
+      folder.CopyArtwork();
       WriteBytes(folder.score(), table);
       const int fill =
           open((folder.data() / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -254,22 +258,17 @@ TEST(BadScoreFile, AFullDiskLeavesTheOldTable) {
   waitpid(pid, &wstatus, 0);
   ASSERT_TRUE(WIFEXITED(wstatus)) << messages;
   if (WEXITSTATUS(wstatus) == kCannotMount) {
-    GTEST_SKIP() << "mounting a private memory file system needs root (CAP_SYS_ADMIN); "
-                    "BadScoreFile.ASaveThatCannotBeWrittenLeavesTheOldTable covers the same path";
+    GTEST_SKIP() << "mounting a private memory file system needs root (CAP_SYS_ADMIN)";
   }
-  std::vector<std::string> names;
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0) << messages;
+  EXPECT_EQ(ScoreMessages(messages), "");
+  const Bytes saved = ReadBytes(after / "Score.dat");
+  ASSERT_EQ(saved.size(), kTableBytes);
+  // The game's entry heads the table; the old five move down a place and the last falls out.
+  EXPECT_EQ(std::string(saved.begin() + 2, saved.begin() + 14), "nnnnnnnnnnnn");
+  EXPECT_TRUE(std::equal(saved.begin() + 14, saved.end(), low.begin()));
   const Bytes list = ReadBytes(after / "names");
-  std::string name;
-  for (uint8_t ch : list) {
-    if (ch == '\n') {
-      names.push_back(name);
-      name.clear();
-    } else {
-      name += static_cast<char>(ch);
-    }
-  }
-  ExpectFailedSave({WEXITSTATUS(wstatus), messages}, "No space left on device", folder.score(),
-                   ReadBytes(after / "Score.dat"), names);
+  EXPECT_EQ(std::string(list.begin(), list.end()).find(".tmp-"), std::string::npos);
 }
 
 }  // namespace
