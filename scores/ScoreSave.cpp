@@ -222,7 +222,7 @@ void RemoveStaleTemporaries(const std::string& file, double staleSeconds) {
     struct stat st {};
     if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
       continue;
-    if (now - static_cast<double>(st.st_mtime) < staleSeconds) continue;
+    if (staleSeconds > 0 && now - static_cast<double>(st.st_mtime) < staleSeconds) continue;
     unlinkat(dirFd, name.c_str(), 0);  // another user's, in a sticky folder, stays
   }
   closedir(dir);

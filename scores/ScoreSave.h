@@ -23,7 +23,7 @@ struct ScoreSaveLimits {
   // How long a save waits for another game that is saving into the same file.
   double lockSeconds = 5;
   // A temporary file left beside the score file is removed once it is this old (a save writes
-  // for a few milliseconds; only a save that was killed leaves one).
+  // for a few milliseconds; only a save that was killed leaves one). 0: whatever their age.
   double staleSeconds = 60;
 };
 
