@@ -23,6 +23,7 @@ void BlitRows(Screen& screen, const ImageView& image, ByteView list, int x, int 
   // tall then costs no more than one that fits, even in the rising reveal's many passes.
   const int firstVisible = std::max(0, -screenY);
   const int endVisible = std::min(rows, kScreenHeight - screenY);
+  int64_t written = 0;
   for (int r = firstVisible; r < endVisible; ++r) {
     const int y = screenY + r;
     const uint8_t* src = list.data() + image.pixelOffset +
@@ -39,17 +40,24 @@ void BlitRows(Screen& screen, const ImageView& image, ByteView list, int x, int 
     switch (mode) {
       case Mode::Copy:
         std::memcpy(dst, pixels, static_cast<size_t>(count));
+        written += count;
         break;
       case Mode::Xor:
         for (int i = 0; i < count; ++i) dst[i] ^= pixels[i];
+        written += count;
         break;
       case Mode::Transparent:
+        // Only the pixels that are not colour 0 are written.
         for (int i = 0; i < count; ++i) {
-          if (pixels[i] != 0) dst[i] = pixels[i];
+          if (pixels[i] != 0) {
+            dst[i] = pixels[i];
+            ++written;
+          }
         }
         break;
     }
   }
+  ChargeWrites(screen, written);
 }
 
 void Draw(Screen& screen, int n, int x, int y, ByteView list, Mode mode) {

@@ -205,6 +205,7 @@ PictureResult ShowPackedPicture(Screen& screen, Pc& pc, LzwDecoder& decoder,
           : 0;
   if (pixels > 0) std::memcpy(screen.target, buffer.data() + kPictureHeaderBytes, pixels);
   std::memset(screen.target + pixels, 0, kScreenBytes - pixels);
+  ChargeWrites(screen, kScreenBytes);
   return result;
 }
 

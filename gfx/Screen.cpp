@@ -24,6 +24,7 @@ void InitRowTable(Screen& screen, Pc& pc) {
   for (int r = 0; r < kScreenHeight; ++r)
     screen.rowTable[r] = static_cast<uint16_t>(r * kScreenWidth);
   screen.target = pc.VideoMemory();
+  screen.pc = &pc;
 }
 
 void SetGraphicsMode(Screen& screen, Pc& pc) {
@@ -37,7 +38,9 @@ void SetTextMode(Screen& screen, Pc& pc) {
 }
 
 void ClearScreen(Screen& screen) {
-  if (screen.target) std::memset(screen.target, 0, kScreenBytes);
+  if (!screen.target) return;
+  std::memset(screen.target, 0, kScreenBytes);
+  ChargeWrites(screen, kScreenBytes);
 }
 
 int16_t ReadPixel(const Screen& screen, int x, int y) {
@@ -58,6 +61,7 @@ void FillBox(Screen& screen, int x1, int y1, int x2, int y2, int colour) {
     std::memset(screen.target + screen.rowTable[y] + left, colour & 0xFF,
                 static_cast<size_t>(right - left + 1));
   }
+  if (top <= bottom) ChargeWrites(screen, int64_t{right - left + 1} * (bottom - top + 1));
 }
 
 void CaptureRect(const Screen& screen, int x1, int y1, int x2, int y2, std::span<uint8_t> buffer) {

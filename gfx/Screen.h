@@ -15,11 +15,18 @@
 
 namespace zoks {
 
-// The memory the drawing operations write (`ScreenTarget`) and its table of row starts.
+// The memory the drawing operations write (`ScreenTarget`) and its table of row starts. When it
+// is the PC's video memory, `pc` is that PC: every byte drawn there costs it time.
 struct Screen {
   uint8_t* target = nullptr;
   std::array<uint16_t, kScreenHeight> rowTable{};
+  Pc* pc = nullptr;
 };
+
+// Charges the PC of the screen for bytes written to it (nothing for memory that is no PC's).
+inline void ChargeWrites(Screen& screen, int64_t bytes) {
+  if (screen.pc && screen.target == screen.pc->VideoMemory()) screen.pc->VideoWrites(bytes);
+}
 
 // Fills the row table and points the screen at the PC's video memory.
 void InitRowTable(Screen& screen, Pc& pc);

@@ -94,6 +94,14 @@ uint8_t Pc::DisplayStatus() {
   return 0;
 }
 
+void Pc::VideoWrites(int64_t bytes) {
+  if (bytes <= 0) return;
+  const double us = static_cast<double>(bytes) * videoByteCostUs_ + videoRemainderUs_;
+  const auto whole = static_cast<int64_t>(us);
+  videoRemainderUs_ = us - static_cast<double>(whole);
+  if (whole > 0) Spend(whole);
+}
+
 // --- Text screen ------------------------------------------------------------------------------
 
 void Pc::ClearText() {

@@ -31,6 +31,9 @@ inline constexpr int64_t kClockReadCostUs = 2000;
 inline constexpr int64_t kStatusReadCostUs = 2;
 // One turn of an empty delay loop costs half a microsecond.
 inline constexpr double kDelayTurnCostUs = 0.5;
+// A byte written to video memory costs a quarter of a microsecond (4 MB/s, a VGA card on the
+// PC's bus): a whole screen takes 16 ms, and the score board's rising copy (3.2 MB) 0.8 s.
+inline constexpr double kVideoByteCostUs = 0.25;
 
 // The PC's clock ticks 18.2065 times a second.
 inline constexpr double kTicksPerSecond = 18.2065;
@@ -87,6 +90,11 @@ class Pc {
 
   // Display status: bit 0 blanked, bit 3 vertical retrace. Follows simulated time at 70 Hz.
   uint8_t DisplayStatus();
+  // Lets the time pass that writing this many bytes into video memory takes. The drawing
+  // operations call it after each piece they draw, so a long copy is seen as it happens.
+  void VideoWrites(int64_t bytes);
+  // The cost of one byte, kVideoByteCostUs unless a test compares the game without it.
+  void SetVideoByteCost(double us) { videoByteCostUs_ = us; }
 
   // --- Text screen ---------------------------------------------------------------------------
   void ClearText();
@@ -160,6 +168,8 @@ class Pc {
   bool numLock_ = true;
   int64_t nowUs_ = 0;
   double delayRemainderUs_ = 0;
+  double videoByteCostUs_ = kVideoByteCostUs;
+  double videoRemainderUs_ = 0;
   double startSeconds_ = 0;
   uint64_t random_ = 0x853c49e6748fea9bULL;
   std::optional<uint64_t> fixedSeed_;

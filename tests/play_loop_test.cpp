@@ -206,6 +206,8 @@ class Passes : public ::testing::TestWithParam<PassCase>, protected PlayFixture 
 // Only a hard drop's pass does not count toward the next step; keys that do nothing count.
 TEST_P(Passes, CountTowardTheNextStep) {
   const PassCase& t = GetParam();
+  // Without the cost of drawing, every moment of this test falls on a whole polling pass.
+  pc.SetVideoByteCost(0);
   ReadyToPlay(30000);  // no automatic step in this test
   ForceNextColumn({1, 2});
   int before = -1, after = -1;

@@ -64,6 +64,8 @@ struct WatchedRun {
 };
 WatchedRun RunWatched(GameOverFixture& f) {
   WatchedRun run;
+  // Drawing takes no time here, so the first frame after a tone shows its pass whole.
+  f.pc.SetVideoByteCost(0);
   std::function<void()> watch = [&] {
     const size_t tones = f.pc.GetSpeaker().Requests().size();
     if (tones > 0 && !run.afterTone.count(tones)) run.afterTone[tones] = f.Snapshot();

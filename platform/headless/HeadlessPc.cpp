@@ -33,7 +33,11 @@ void HeadlessPc::Idle() {
     actions_.erase(actions_.begin());
     action(*this);
   }
-  if (powerOffUs_ >= 0 && Now() >= powerOffUs_) throw PowerOff{};
+  if (powerOffUs_ >= 0 && Now() >= powerOffUs_) {
+    // Switched off once: what is looked at or drawn afterwards costs time but stops nothing.
+    powerOffUs_ = -1;
+    throw PowerOff{};
+  }
 }
 
 }  // namespace zoks
