@@ -49,11 +49,12 @@ void DrawPageTwo(Zoks& z) {
 }
 
 // Waits for Esc or the page's own letter, in either case; every other key is ignored. Keys
-// pressed while the page was drawn are thrown away first. A key without a character (an arrow,
-// a function key) gives 0 and so never counts as a letter or as Esc.
+// pressed while the page was drawn are thrown away first, and again after each ignored key, so
+// only a key pressed on its own turns the page. A key without a character (an arrow, a function
+// key) gives 0 and so never counts as a letter or as Esc.
 uint8_t WaitForPageKey(Zoks& z, uint8_t letter) {
-  FlushKeys(z);
   for (;;) {
+    FlushKeys(z);
     uint8_t c = z.pc.WaitKeyChar();
     if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
     if (c == kEsc || c == letter) return c;

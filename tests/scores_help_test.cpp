@@ -102,6 +102,36 @@ TEST(HelpPages, KeysPressedBeforeAPageIsCompleteAreThrownAway) {
   EXPECT_TRUE(f.Snapshot() == f.before);
 }
 
+TEST(HelpPages, AnIgnoredKeyThrowsAwayTheKeysTypedWithIt) {
+  const struct Case {
+    std::vector<std::string> pageTwoFirst;  // typed on page 1 to reach page 2 first, if any
+    std::vector<std::string> together;      // typed at one moment
+    Page want;                              // the page shown afterwards
+  } cases[] = {
+      {{}, {"n"}, Page::Two},
+      {{}, {"x", "n"}, Page::One},
+      {{}, {"Left", "N"}, Page::One},
+      {{}, {"x", "Esc"}, Page::One},
+      {{"n"}, {"p"}, Page::One},
+      {{"n"}, {"5", "p"}, Page::Two},
+      {{"n"}, {"n", "P"}, Page::Two},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.together));
+    HelpFixture f;
+    for (const std::string& k : c.pageTwoFirst) f.Key(k, kSecond / 2);
+    for (const std::string& k : c.together) f.Key(k, kSecond);
+    Page after = Page::None;
+    f.At(kSecond + kSecond / 2, [&] { after = PageShown(f.Snapshot()); });
+    f.Key("Esc", 2 * kSecond);
+    HelpPages(f.z);
+    EXPECT_EQ(after, c.want);
+    // Whatever was thrown away, the help stayed open until the later Esc.
+    EXPECT_GE(f.pc.Now(), 2 * kSecond);
+    EXPECT_TRUE(f.Snapshot() == f.before);
+  }
+}
+
 TEST(HelpPages, DrawsTheFrameTheTitleAndTheLinesInPlace) {
   HelpFixture f;
   Frame one{}, two{};
