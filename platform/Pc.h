@@ -38,8 +38,10 @@ inline constexpr double kVideoByteCostUs = 0.25;
 // The PC's clock ticks 18.2065 times a second.
 inline constexpr double kTicksPerSecond = 18.2065;
 // The display refreshes 70 times a second; the last part of each frame is the vertical retrace.
+// It lasts as long as a palette fade-in takes to write its 255 colours, a status reading each,
+// so a fade-in writes one pass per retrace and rises one level per refresh.
 inline constexpr int64_t kFrameUs = 14286;
-inline constexpr int64_t kRetraceUs = 640;
+inline constexpr int64_t kRetraceUs = 255 * kStatusReadCostUs;
 
 // Display status bits, as the VGA input status register reports them.
 inline constexpr uint8_t kStatusBlanked = 0x01;

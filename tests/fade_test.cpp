@@ -125,6 +125,47 @@ TEST(FadeIn, ChangesColoursOnlyWhileTheDisplayIsBlanked) {
   EXPECT_GT(pc.Now(), 40 * kFrameUs);
 }
 
+// Each pass writes its 255 colours within one retrace, so the fade advances one level per
+// refresh from whatever moment of the frame it starts at: pass p ends in the p-th frame.
+TEST(FadeIn, AdvancesOneLevelPerRefresh) {
+  const int64_t retraceStart = kFrameUs - kRetraceUs;
+  const struct Case {
+    const char* name;
+    int64_t startInFrame;
+    int topLevel;
+  } cases[] = {
+      {"at a frame's start", 0, 63},
+      {"mid-frame", 3000, 63},
+      {"as the retrace begins", retraceStart, 63},
+      {"inside the retrace", retraceStart + 200, 63},
+      {"at the retrace's last moment", kFrameUs - 1, 63},
+      {"a dim palette", 5000, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessPc pc;
+    pc.SetGraphicsMode();
+    pc.Advance(kFrameUs * 10 + c.startInFrame - pc.Now() % kFrameUs);
+    Levels target{};
+    for (size_t i = 0; i < target.size(); ++i)
+      target[i] = static_cast<uint8_t>(i % (c.topLevel + 1));
+    const int64_t startFrame = pc.Now() / kFrameUs;
+    std::vector<int64_t> frameOfPass;
+    FadeInPalette(pc, 1, OneImageWithPalette(target),
+                  [&](int, std::span<const uint8_t, kFadeLevels>) {
+                    frameOfPass.push_back(pc.Now() / kFrameUs - startFrame);
+                  });
+    ASSERT_EQ(frameOfPass.size(), static_cast<size_t>(c.topLevel));
+    // A fade started inside a retrace writes its first colours there, so its first pass ends
+    // in the next frame; one started before the retrace ends its first pass in the same one.
+    const int64_t first = frameOfPass[0];
+    EXPECT_LE(first, 1);
+    for (size_t p = 1; p < frameOfPass.size(); ++p) {
+      EXPECT_EQ(frameOfPass[p] - frameOfPass[p - 1], 1) << "pass " << p + 1;
+    }
+  }
+}
+
 TEST(FadeIn, ListsWithoutThatPaletteChangeNothing) {
   // Image 1 with a palette, image 2 without, image 3 with one.
   Levels target{};

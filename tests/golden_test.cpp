@@ -43,6 +43,11 @@ struct GoldenRun {
   std::vector<std::pair<int16_t, std::string>> table;
   std::vector<Shot> shots;
   double untilSeconds;  // the machine is switched off here if the game has not ended
+  // What the story of the run must come to, checked when it is recorded, so that a change of
+  // timing that makes the keys miss their screens is noticed: the exit status, and names the
+  // saved table must hold.
+  int wantExit;
+  std::vector<std::string> wantNames;
 };
 
 // Each run covers some screens; together they cover every screen of the game, both monitor
@@ -61,7 +66,9 @@ const std::vector<GoldenRun>& Runs() {
         {4.6, "help2"},
         {5.6, "help1-again"},
         {7.0, "title-restored"}},
-       60},
+       60,
+       0,
+       {}},
       {"mono-chains-name",
        11,
        0,
@@ -72,13 +79,15 @@ const std::vector<GoldenRun>& Runs() {
         {160.0, "level2"},
         {176.8, "fill"},
         {178.0, "game-over"},
-        {179.3, "board-rising"},
-        {179.6, "board-risen-half"},
+        {179.8, "board-rising"},
+        {180.1, "board-risen-half"},
         {181.0, "board"},
         {185.0, "name-typed"},
         {187.0, "letters"},
         {193.0, "question"}},
-       260},
+       260,
+       0,
+       {"Ann Lee"}},
       {"levels-esc",
        23,
        'C',
@@ -87,11 +96,13 @@ const std::vector<GoldenRun>& Runs() {
         {40.5, "given-up"},
         {44.1, "title-cursor-wrapped"},
         {60.0, "level5"},
-        {78.5, "board-ranked"},
-        {83.0, "noname-question"},
-        {95.0, "level4-silent"},
-        {120.5, "level2"}},
-       200},
+        {80.0, "board-ranked"},
+        {85.0, "noname-question"},
+        {96.0, "level4-silent"},
+        {122.0, "level2"}},
+       200,
+       0,
+       {"Ada", "Grace", "Noname", "Bo", "Cy"}},
   };
   return runs;
 }
@@ -304,6 +315,12 @@ TEST_P(Golden, ReplaysAsRecorded) {
     for (const Shot& shot : run.shots) {
       ASSERT_TRUE(outcome.count(std::string("shot ") + shot.label))
           << run.name << ": the run ended before the shot " << shot.label;
+    }
+    EXPECT_EQ(outcome.at("exit"), std::to_string(run.wantExit))
+        << run.name << ": the keys no longer play the game they were written for";
+    for (const std::string& name : run.wantNames) {
+      EXPECT_NE(outcome.at("score").find(HexBytes({name.begin(), name.end()})), std::string::npos)
+          << run.name << ": the saved table lacks " << name;
     }
     WriteGolden(goldenFile, run, outcome);
     // A recording must replay the same: anything else would make the run useless as a guard.
