@@ -1,61 +1,100 @@
-// Picture decoding speed: the game's decoder against giflib's on the same 64,004-byte picture
-// (a 4-byte header and 320 x 200 pixels), for art-like and for incompressible pictures. Also
-// holds the benchmark binary's main, which ends with a summary of the speed ratios.
+// Picture decoding speed: the game's LZW decoder against giflib's, Wuffs's (when the build was
+// given its release) and the plain prefix/suffix decoder of the tests, on the game's own six
+// pictures as the artwork builder packs them and on an incompressible picture. Also holds the
+// benchmark binary's main, which ends with a summary of the speed ratios.
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "gfx/Picture.h"
 #include "tests/GifVectors.h"
 #include "tests/LzwReference.h"
+#include "tools/Art.h"
+#if ZOKS_HAVE_WUFFS
+#include "bench/WuffsLzw.h"
+#endif
 
 namespace zoks {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+constexpr size_t kBufferBytes = 64782;  // the game's picture buffer
 
 struct Vector {
-  Bytes picture;
-  Bytes gif;     // the picture as a GIF of one row of 64,004 pixels
-  Bytes stream;  // the GIF's bare LZW stream: a packed picture
+  std::string name;
+  Bytes stream;   // the packed picture
+  Bytes gif;      // the same codes framed as a GIF of one row, for giflib
+  Bytes picture;  // what it decodes to: the 4-byte header and the 320 x 200 pixels
 };
 
-const Vector& PictureVector(bool art) {
-  static const std::array<Vector, 2> vectors = [] {
-    std::array<Vector, 2> v;
-    v[0].picture = gifvectors::NoisePicture(2);
-    v[1].picture = gifvectors::ArtLikePicture(1);
-    for (Vector& x : v) {
-      x.gif = gifvectors::EncodeGifRow(x.picture);
-      x.stream = gifvectors::LzwStreamOf(x.gif);
+const std::vector<Vector>& Vectors() {
+  static const std::vector<Vector> vectors = [] {
+    std::vector<Vector> v;
+    for (const tools::art::ArtFile& file : tools::art::BuildArtwork()) {
+      if (file.name.rfind("Pic", 0) != 0) continue;
+      Vector x;
+      x.name = file.name.substr(0, file.name.find('.'));
+      x.stream = file.bytes;
+      const lzwreference::Result plain = lzwreference::Decode(x.stream, kBufferBytes);
+      if (!plain.wellFormed) throw std::runtime_error(file.name + " does not decode");
+      x.picture = plain.bytes;
+      x.gif = gifvectors::GifOfStream(x.stream, x.picture.size());
+      v.push_back(std::move(x));
     }
+    Vector noise;
+    noise.name = "noise";
+    noise.picture = gifvectors::NoisePicture(2);
+    noise.gif = gifvectors::EncodeGifRow(noise.picture);
+    noise.stream = gifvectors::LzwStreamOf(noise.gif);
+    v.push_back(std::move(noise));
     return v;
   }();
-  return vectors[art ? 1 : 0];
+  return vectors;
 }
 
-void Ours(benchmark::State& state, bool art) {
-  const Vector& v = PictureVector(art);
+bool Same(const Bytes& picture, const Bytes& buffer, size_t decoded) {
+  return decoded == picture.size() && std::equal(picture.begin(), picture.end(), buffer.begin());
+}
+
+void Ours(benchmark::State& state, const Vector& v) {
   static LzwDecoder decoder;
-  Bytes buffer(64782);
+  Bytes buffer(kBufferBytes);
   for (auto _ : state) {
     const PictureResult r = DecodePackedPicture(decoder, v.stream, buffer);
     benchmark::DoNotOptimize(r);
     benchmark::ClobberMemory();
   }
   const PictureResult r = DecodePackedPicture(decoder, v.stream, buffer);
-  if (!r.wellFormed || !std::equal(v.picture.begin(), v.picture.end(), buffer.begin())) {
+  if (!r.wellFormed || !Same(v.picture, buffer, r.decodedBytes)) {
     state.SkipWithError("our decoder gave other bytes");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(v.picture.size()));
 }
 
-void Giflib(benchmark::State& state, bool art) {
-  const Vector& v = PictureVector(art);
+#if ZOKS_HAVE_WUFFS
+void Wuffs(benchmark::State& state, const Vector& v) {
+  Bytes buffer(kBufferBytes);
+  for (auto _ : state) {
+    const long n =
+        zoks_wuffs_lzw_decode(v.stream.data(), v.stream.size(), buffer.data(), buffer.size());
+    benchmark::DoNotOptimize(n);
+    benchmark::ClobberMemory();
+  }
+  const long n =
+      zoks_wuffs_lzw_decode(v.stream.data(), v.stream.size(), buffer.data(), buffer.size());
+  if (n < 0 || !Same(v.picture, buffer, static_cast<size_t>(n))) {
+    state.SkipWithError("Wuffs gave other bytes");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(v.picture.size()));
+}
+#endif
+
+void Giflib(benchmark::State& state, const Vector& v) {
   for (auto _ : state) {
     gifvectors::detail::Reader reader{v.gif};
     int error = 0;
@@ -69,23 +108,43 @@ void Giflib(benchmark::State& state, bool art) {
 }
 
 // The plain prefix/suffix decoder of the tests, to show what the string copies gain.
-void Straightforward(benchmark::State& state, bool art) {
-  const Vector& v = PictureVector(art);
+void Straightforward(benchmark::State& state, const Vector& v) {
   for (auto _ : state) {
-    auto r = lzwreference::Decode(v.stream, 64782);
+    auto r = lzwreference::Decode(v.stream, kBufferBytes);
     benchmark::DoNotOptimize(r.bytes.data());
+  }
+  if (lzwreference::Decode(v.stream, kBufferBytes).bytes != v.picture) {
+    state.SkipWithError("the plain decoder gave other bytes");
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(v.picture.size()));
 }
 
-BENCHMARK_CAPTURE(Ours, art, true);
-BENCHMARK_CAPTURE(Giflib, art, true);
-BENCHMARK_CAPTURE(Straightforward, art, true);
-BENCHMARK_CAPTURE(Ours, noise, false);
-BENCHMARK_CAPTURE(Giflib, noise, false);
-BENCHMARK_CAPTURE(Straightforward, noise, false);
+struct Decoder {
+  const char* name;
+  void (*run)(benchmark::State&, const Vector&);
+};
+const std::vector<Decoder>& Decoders() {
+  static const std::vector<Decoder> decoders = {
+    {"Ours", Ours},
+#if ZOKS_HAVE_WUFFS
+    {"Wuffs", Wuffs},
+#endif
+    {"Giflib", Giflib},
+    {"Straightforward", Straightforward},
+  };
+  return decoders;
+}
 
-// The console report, then how many times faster ours decodes than the others.
+void RegisterPictureBenchmarks() {
+  for (const Vector& v : Vectors()) {
+    for (const Decoder& d : Decoders()) {
+      benchmark::RegisterBenchmark((std::string(d.name) + "/" + v.name).c_str(),
+                                   [&v, run = d.run](benchmark::State& s) { run(s, v); });
+    }
+  }
+}
+
+// The console report, then how many times faster ours decodes than each of the others.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -104,15 +163,43 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nPicture decoding, ours against the others (CPU time ratio):\n");
-    for (const char* picture : {"art", "noise"}) {
-      const std::string ours = std::string("Ours/") + picture;
-      for (const char* other : {"Giflib", "Straightforward"}) {
-        const std::string them = std::string(other) + "/" + picture;
-        if (seconds_.count(ours) && seconds_.count(them)) {
-          std::printf("  %-6s ours is %.2fx %s\n", picture, seconds_[them] / seconds_[ours], other);
+    std::printf("\nPicture decoding, how many times faster ours is (CPU time ratio):\n");
+    std::printf("  %-8s", "");
+    for (const Decoder& d : Decoders()) {
+      if (std::string(d.name) != "Ours") std::printf(" %16s", d.name);
+    }
+    std::printf("\n");
+    std::map<std::string, double> lowest;  // over the game's pictures
+    for (const Vector& v : Vectors()) {
+      const std::string ours = "Ours/" + v.name;
+      std::printf("  %-8s", v.name.c_str());
+      for (const Decoder& d : Decoders()) {
+        if (std::string(d.name) == "Ours") continue;
+        const std::string them = std::string(d.name) + "/" + v.name;
+        if (!seconds_.count(ours) || !seconds_.count(them)) {
+          std::printf(" %16s", "-");
+          continue;
+        }
+        const double ratio = seconds_[them] / seconds_[ours];
+        std::printf(" %15.2fx", ratio);
+        if (v.name.rfind("Pic", 0) == 0) {
+          auto [at, fresh] = lowest.emplace(d.name, ratio);
+          if (!fresh) at->second = std::min(at->second, ratio);
         }
       }
+      std::printf("\n");
+    }
+    if (!lowest.empty()) {
+      std::printf("  %-8s", "Pic1-6");
+      for (const Decoder& d : Decoders()) {
+        if (std::string(d.name) == "Ours") continue;
+        if (lowest.count(d.name)) {
+          std::printf(" %9s %.2fx", "lowest", lowest[d.name]);
+        } else {
+          std::printf(" %16s", "-");
+        }
+      }
+      std::printf("\n");
     }
   }
 
@@ -127,6 +214,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zoks::RegisterPictureBenchmarks();
   zoks::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -168,6 +168,26 @@ inline std::vector<uint8_t> LzwStreamOf(std::span<const uint8_t> gif) {
   return stream;
 }
 
+// A bare LZW stream (a packed picture) framed as a GIF of one row of `pixels` pixels: the
+// stream cut into sub-blocks of up to 255 bytes behind a 256-colour screen and image header.
+inline std::vector<uint8_t> GifOfStream(std::span<const uint8_t> stream, size_t pixels) {
+  if (pixels == 0 || pixels > 65535) throw std::runtime_error("a GIF row holds 1 to 65,535 pixels");
+  const auto lo = static_cast<uint8_t>(pixels & 0xFF);
+  const auto hi = static_cast<uint8_t>(pixels >> 8);
+  std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', lo, hi, 1, 0, 0xF7, 0, 0};
+  for (int i = 0; i < 256; ++i) gif.insert(gif.end(), 3, static_cast<uint8_t>(i));
+  gif.insert(gif.end(), {0x2C, 0, 0, 0, 0, lo, hi, 1, 0, 0, 8});
+  for (size_t at = 0; at < stream.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, stream.size() - at);
+    gif.push_back(static_cast<uint8_t>(n));
+    gif.insert(gif.end(), stream.begin() + static_cast<std::ptrdiff_t>(at),
+               stream.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  gif.push_back(0);
+  gif.push_back(0x3B);
+  return gif;
+}
+
 // giflib's own decode of the GIF's first image, all rows one after another.
 inline std::vector<uint8_t> DecodeGif(std::span<const uint8_t> gif) {
   detail::Reader reader{gif};
