@@ -7,6 +7,12 @@
 // bytes there: decoding a code is one forward copy, with no walk down a chain of prefixes and
 // no reversal through a stack. The output is byte for byte that of the plain prefix/suffix
 // decoder.
+//
+// Most codes take one short path on which nothing depends on the picture's contents: the entry
+// a code may name is written before the code is read, a single byte is copied from where the
+// picture first showed it, and every string is copied in whole 32-byte chunks. Codes near the
+// end of the stream or of the buffer, a byte's first showing, control codes and damage take
+// the careful path, one code at a time.
 #include "gfx/Picture.h"
 
 #include <algorithm>
@@ -16,20 +22,52 @@ namespace zoks {
 
 namespace {
 
-constexpr unsigned kMaxCodeWidth = 12;
-// Copies move 8 bytes at a time and may run up to 7 bytes past the string's end.
-constexpr size_t kChunk = 8;
+using Entry = LzwDecoder::Entry;
 
-struct BitReader {
+constexpr unsigned kMaxCodeWidth = 12;
+// Copies move 32 bytes at a time and may write up to 31 bytes past the string's end, bytes
+// the next string overwrites.
+constexpr size_t kChunk = 32;
+// A full dictionary stops the width from growing: no code count reaches this.
+constexpr unsigned kNoWidthLimit = 1u << 16;
+
+// Reads a whole chunk before writing any of it, so a source that runs into the destination
+// still gives the bytes that stood there before.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+inline void CopyChunk(uint8_t* to, const uint8_t* from) {
+  Bytes16 front, back;
+  std::memcpy(&front, from, 16);
+  std::memcpy(&back, from + 16, 16);
+  std::memcpy(to, &front, 16);
+  std::memcpy(to + 16, &back, 16);
+}
+
+struct Decoding {
+  LzwDecoder::Dictionary& dictionary;
   const uint8_t* data;
   size_t size;
+  uint8_t* out;
+  size_t capacity;
+
   uint64_t position = 0;  // bit offset of the next code in the stream
+  size_t written = 0;
+  unsigned codeWidth = 9;
+  unsigned codeMask = 0x1FF;
+  unsigned widthLimit = 512;
+  unsigned nextCode = kFirstStringCode;
+  bool dictionaryFull = false;
+  size_t writtenWhenFull = 0;  // the output length when the dictionary filled up
+  size_t previousStart = 0;    // where the previous code's string stands in the output
+  size_t previousLength = 0;
+  bool damaged = false;
+  bool ended = false;
+  bool full = false;
 
   // True once the next code would begin past the end of the loaded data.
   bool Exhausted() const { return position >= static_cast<uint64_t>(size) * 8; }
 
   // The next code, least significant bit first; bits past the loaded data read as zeros.
-  unsigned ReadCode(unsigned width) {
+  unsigned ReadCodeCarefully() {
     const size_t at = static_cast<size_t>(position >> 3);
     uint64_t bits = 0;
     if (at + 8 <= size) {
@@ -37,69 +75,61 @@ struct BitReader {
     } else {
       for (size_t k = 0; at + k < size; ++k) bits |= static_cast<uint64_t>(data[at + k]) << (8 * k);
     }
-    const unsigned code = static_cast<unsigned>(bits >> (position & 7)) & ((1u << width) - 1);
-    position += width;
+    const unsigned code = static_cast<unsigned>(bits >> (position & 7)) & codeMask;
+    position += codeWidth;
     return code;
   }
-};
 
-// Writes the string of a code that names the very entry it defines: the previous string,
-// which ends at `to`, followed by its own first byte. A front-to-back copy from the previous
-// string's start does exactly that, its last byte being the first byte it wrote. False when
-// the string did not fit the buffer.
-bool CopySelfDefiningString(uint8_t* out, size_t capacity, size_t to, size_t from, size_t length) {
-  if (to - from >= kChunk && to + length + kChunk - 1 <= capacity) {
-    // With the source at least one chunk behind, each chunk reads only bytes already final.
-    for (size_t k = 0; k < length; k += kChunk) std::memcpy(out + to + k, out + from + k, kChunk);
-    return true;
+  // A single byte written at `written`: later showings of it copy it from there.
+  void WriteSingleByte(unsigned c) {
+    out[written] = static_cast<uint8_t>(c);
+    if (dictionary[c].length != 1) dictionary[c] = {static_cast<uint32_t>(written), 1};
   }
-  const size_t fits = std::min(length, capacity - to);
-  for (size_t k = 0; k < fits; ++k) out[to + k] = out[from + k];
-  return fits == length;
-}
 
-// Copies a string that ends before `to` (every dictionary string lies wholly behind the place
-// it is copied to). False when it did not fit the buffer.
-bool CopyEarlierString(uint8_t* out, size_t capacity, size_t to, size_t from, size_t length) {
-  if (to + length + kChunk - 1 <= capacity) {
-    for (size_t k = 0; k < length; k += kChunk) std::memcpy(out + to + k, out + from + k, kChunk);
-    return true;
+  // Entry 4,095 is stored and no clear code came in time: nothing more is stored and the codes
+  // go on with 12 bits, as GIF decoders do. A code after that (other than a clear code) marks
+  // the stream damaged.
+  void FillDictionary() {
+    dictionaryFull = true;
+    widthLimit = kNoWidthLimit;
+    writtenWhenFull = written;
   }
-  const size_t fits = std::min(length, capacity - to);
-  std::memcpy(out + to, out + from, fits);
-  return fits == length;
-}
+  void NoteFullDictionary() {
+    if (dictionaryFull && written != writtenWhenFull) damaged = true;
+  }
 
-}  // namespace
-
-PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> packed,
-                                  std::span<uint8_t> buffer) {
-  auto& dictionary = decoder.dictionary;
-  BitReader in{packed.data(), packed.size()};
-  uint8_t* const out = buffer.data();
-  const size_t capacity = buffer.size();
-  size_t written = 0;
-  unsigned codeWidth = 9;
-  unsigned widthLimit = 512;
-  // Every picture starts from an empty dictionary, so a stream that lacks its opening clear
-  // code decodes on its own terms instead of through strings left by the previous picture.
-  unsigned nextCode = kFirstStringCode;
-  unsigned previousCode = decoder.previousCode;
-  size_t previousStart = 0;  // where the previous code's string stands in the output
-  size_t previousLength = 0;
-  bool damaged = false;
-  bool ended = false;
-  bool full = false;
-  bool opening = true;
+  // After a code's string of `length` bytes was written at `written`: the previous string
+  // becomes this one, the dictionary grows by the entry it completed, the width follows, and
+  // the entry the next code may name is written ahead.
+  void Advance(size_t length) {
+    previousStart = written;
+    previousLength = length;
+    written += length;
+    if (!dictionaryFull) ++nextCode;
+    dictionary[nextCode] = {static_cast<uint32_t>(previousStart),
+                            static_cast<uint32_t>(previousLength + 1)};
+    if (nextCode == widthLimit) {
+      if (codeWidth == kMaxCodeWidth) {
+        FillDictionary();
+        return;
+      }
+      ++codeWidth;
+      codeMask = (1u << codeWidth) - 1;
+      widthLimit *= 2;
+    }
+  }
 
   // At the start and after each clear code: the codes up to the first single byte, which
   // begins the new dictionary's first string. False when decoding ends there.
-  auto startOver = [&]() -> bool {
+  bool StartOver(bool opening) {
+    NoteFullDictionary();
+    dictionaryFull = false;
     codeWidth = 9;
+    codeMask = 0x1FF;
     widthLimit = 512;
     nextCode = kFirstStringCode;
-    while (!in.Exhausted()) {
-      const unsigned c = in.ReadCode(codeWidth);
+    while (!Exhausted()) {
+      const unsigned c = ReadCodeCarefully();
       const bool openingCode = opening;
       opening = false;
       if (c == kClearCode) {
@@ -122,75 +152,123 @@ PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> 
         full = true;
         return false;
       }
-      out[written] = static_cast<uint8_t>(c);
-      previousCode = c;
+      WriteSingleByte(c);
       previousStart = written++;
       previousLength = 1;
+      dictionary[nextCode] = {static_cast<uint32_t>(previousStart), 2};
       return true;
     }
     return false;
-  };
+  }
 
-  bool going = startOver();
-  while (going && !in.Exhausted()) {
-    const unsigned c = in.ReadCode(codeWidth);
-    size_t length;
+  // The codes far enough from the end of the stream and of the buffer for whole-chunk reads
+  // and copies. Stops before a code it leaves to the careful path. Works on local copies of
+  // the state: the output is bytes, and a byte store could otherwise be any of them.
+  void DecodeQuickly() {
+    if (size < 8 || capacity < kChunk || dictionaryFull) return;
+    const uint64_t lastQuickBit = static_cast<uint64_t>(size - 8) * 8;
+    Entry* const dict = dictionary.data();
+    const uint8_t* const in = data;
+    uint8_t* const base = out;
+    const size_t room = capacity - (kChunk - 1);
+    uint64_t at = position;
+    size_t w = written;
+    uint64_t width = codeWidth;
+    unsigned mask = codeMask, limit = widthLimit, next = nextCode;
+    while (at <= lastQuickBit) {
+      uint64_t bits;
+      std::memcpy(&bits, in + (at >> 3), 8);
+      const unsigned c = static_cast<unsigned>(bits >> (at & 7)) & mask;
+      if (c > next) break;  // no such string yet
+      const Entry entry = dict[c];
+      const size_t length = entry.length;
+      // Also stops at a control code and at a byte not shown yet, whose length fits nowhere.
+      if (w + length > room) break;
+      at += width;
+      const uint8_t* from = base + entry.start;
+      uint8_t* to = base + w;
+      CopyChunk(to, from);
+      for (size_t k = kChunk; k < length; k += kChunk) CopyChunk(to + k, from + k);
+      // A code that names the entry it completes ends with the first byte of its own string,
+      // which the copy read before writing it; every other string ends with its own last
+      // byte already. This puts the right one in place either way.
+      to[length - 1] = from[length - 1];
+      dict[++next] = {static_cast<uint32_t>(w), static_cast<uint32_t>(length + 1)};
+      w += length;
+      if (next == limit) {
+        if (width == kMaxCodeWidth) break;  // entry 4,095: the careful path takes over
+        ++width;
+        mask = (1u << width) - 1;
+        limit *= 2;
+      }
+    }
+    position = at;
+    previousStart = dict[next].start;
+    previousLength = dict[next].length - 1;
+    written = w;
+    codeWidth = static_cast<unsigned>(width);
+    codeMask = mask;
+    widthLimit = limit;
+    nextCode = next;
+    if (next == kDictionaryEntries) FillDictionary();
+  }
+
+  // One code with every check. False when decoding ends.
+  bool DecodeCarefully() {
+    if (Exhausted()) return false;
+    const unsigned c = ReadCodeCarefully();
+    if (c == kClearCode) return StartOver(false);
+    if (c == kEndCode) {
+      ended = true;
+      return false;
+    }
+    if (c > nextCode) {
+      damaged = true;  // above NextCode: no such string yet
+      return false;
+    }
     if (c < 256) {
       if (written == capacity) {
         full = true;
-        break;
+        return false;
       }
-      out[written] = static_cast<uint8_t>(c);
-      length = 1;
-    } else if (c - kFirstStringCode < nextCode - kFirstStringCode) {
-      length = dictionary[c].length;
-      if (!CopyEarlierString(out, capacity, written, dictionary[c].start, length)) {
-        written = capacity;
-        full = true;
-        break;
-      }
-    } else if (c == nextCode) {
-      length = previousLength + 1;
-      if (!CopySelfDefiningString(out, capacity, written, previousStart, length)) {
-        written = capacity;
-        full = true;
-        break;
-      }
-    } else if (c == kClearCode) {
-      going = startOver();
-      continue;
-    } else if (c == kEndCode) {
-      ended = true;
-      break;
-    } else {
-      damaged = true;  // above NextCode: no such string yet
-      break;
+      WriteSingleByte(c);
+      Advance(1);
+      return true;
     }
-    if (nextCode < kDictionaryEntries) {
-      dictionary[nextCode] = {static_cast<uint32_t>(previousStart),
-                              static_cast<uint32_t>(previousLength + 1)};
-      ++nextCode;
-      if (nextCode >= widthLimit && codeWidth != kMaxCodeWidth) {
-        ++codeWidth;
-        widthLimit *= 2;
-      }
-    } else {
-      // The dictionary is full and no clear code came: store nothing more and go on with
-      // 12-bit codes, as GIF decoders do.
-      damaged = true;
+    // Byte by byte from the front: a code that names the entry it completes reads its last
+    // byte from the first one it wrote.
+    const Entry entry = dictionary[c];
+    const size_t fits = std::min<size_t>(entry.length, capacity - written);
+    for (size_t k = 0; k < fits; ++k) out[written + k] = out[entry.start + k];
+    if (fits < entry.length) {
+      written = capacity;
+      full = true;
+      return false;
     }
-    previousCode = c;
-    previousStart = written;
-    previousLength = length;
-    written += length;
+    Advance(entry.length);
+    return true;
   }
+};
 
-  decoder.nextCode = static_cast<uint16_t>(nextCode);
-  decoder.previousCode = static_cast<uint16_t>(previousCode);
-  decoder.firstByte = previousLength > 0 ? out[previousStart] : 0;
+}  // namespace
+
+PictureResult DecodePackedPicture(LzwDecoder& decoder, std::span<const uint8_t> packed,
+                                  std::span<uint8_t> buffer) {
+  // The single bytes stood in the previous picture's output: none is shown yet.
+  for (size_t c = 0; c < 256; ++c) decoder.dictionary[c].length = LzwDecoder::kNoString;
+  Decoding d{decoder.dictionary, packed.data(), packed.size(), buffer.data(), buffer.size()};
+  // Every picture starts from an empty dictionary, so a stream that lacks its opening clear
+  // code decodes on its own terms instead of through strings left by the previous picture.
+  if (d.StartOver(true)) {
+    do {
+      d.DecodeQuickly();
+    } while (d.DecodeCarefully());
+  }
+  d.NoteFullDictionary();
+
   PictureResult result;
-  result.decodedBytes = written;
-  result.wellFormed = ended && !damaged && !full && written >= kPictureBytes;
+  result.decodedBytes = d.written;
+  result.wellFormed = d.ended && !d.damaged && !d.full && d.written >= kPictureBytes;
   return result;
 }
 

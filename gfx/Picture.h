@@ -21,18 +21,28 @@ inline constexpr size_t kDictionaryEntries = 4096;
 inline constexpr size_t kPictureHeaderBytes = 4;
 inline constexpr size_t kPictureBytes = kPictureHeaderBytes + kScreenBytes;
 
-// The decoder's state for the whole run. Each picture starts the dictionary afresh, so nothing
-// of one picture, not even a damaged one, leaks into the next.
+// The decoder's dictionary, kept for the whole run so that showing a picture allocates
+// nothing. Each picture starts it afresh, so nothing of one picture, not even a damaged one,
+// leaks into the next.
 struct LzwDecoder {
-  // Entry k's string already stands in the decoded output: `length` bytes from `start`.
+  // Entry k's string already stands in the decoded output: `length` bytes from `start`. A
+  // single byte (codes 0 to 255) stands where the picture first showed it, and has a length no
+  // string fits until then; so do the two control codes, always. That length sends a code off
+  // the decoder's common path.
   struct Entry {
     uint32_t start = 0;
     uint32_t length = 0;
   };
-  std::array<Entry, kDictionaryEntries> dictionary{};
-  uint16_t nextCode = 258;
-  uint16_t previousCode = 0;
-  uint8_t firstByte = 0;
+  static constexpr uint32_t kNoString = 1u << 30;
+  // One entry more than codes: the decoder writes the entry the next code may name before
+  // reading that code, and once the dictionary is full it writes it into the spare one.
+  using Dictionary = std::array<Entry, kDictionaryEntries + 1>;
+  static constexpr Dictionary EmptyDictionary() {
+    Dictionary d{};
+    for (size_t c = 0; c < kFirstStringCode; ++c) d[c].length = kNoString;
+    return d;
+  }
+  Dictionary dictionary = EmptyDictionary();
 };
 
 // What a decode found, for warnings about damaged pictures.
