@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "app/Run.h"
+#include "game/State.h"
+#include "gfx/AssetFile.h"
+#include "gfx/Icon.h"
 #include "platform/sdl/SdlSession.h"
 
 namespace zoks {
@@ -35,6 +38,18 @@ double SecondsSinceMidnight() {
   std::tm local{};
   localtime_r(&now, &local);
   return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+}
+
+// The icon of the window, drawn from the colour zoks of the artwork it plays with; none when
+// the artwork lacks them (the game names the damaged file itself).
+std::optional<Icon> WindowIcon(const std::string& artFolder) {
+  std::vector<uint8_t> zoks(capacity::kWellBuffer);
+  std::vector<uint8_t> palettes(capacity::kPaletteList);
+  const std::string folder = artFolder.empty() ? "" : artFolder + "/";
+  LoadAssetFile(folder + "Ball.pac", zoks);
+  LoadAssetFile(folder + "Pal.pat", palettes);
+  std::string error;
+  return DrawIcon(zoks, palettes, 64, error);
 }
 
 }  // namespace
@@ -77,6 +92,10 @@ int RunSdl(const Options& options, const GameFiles& files) {
   settings.sound = options.sound;
   settings.pauseWhenHidden = options.pauseWhenHidden;
   settings.record = record.is_open() ? &record : nullptr;
+  if (const std::optional<Icon> icon = WindowIcon(files.artFolder)) {
+    settings.iconSize = icon->size;
+    settings.iconRgba = icon->rgba;
+  }
   settings.screenshotFolder = [folder = files.screenshotFolder](std::string& error) {
     return MakeFolder(folder, error) ? std::optional<std::string>(folder) : std::nullopt;
   };

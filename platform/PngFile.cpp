@@ -195,6 +195,17 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
                   static_cast<size_t>(width) * 3, error);
 }
 
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error) {
+  if (width <= 0 || height <= 0 ||
+      rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    error = "picture size does not match its pixels";
+    return false;
+  }
+  return WriteAny(path, width, height, PNG_COLOR_TYPE_RGBA, nullptr, rgba.data(),
+                  static_cast<size_t>(width) * 4, error);
+}
+
 bool ReadIndexedPngFromMemory(std::span<const uint8_t> bytes, IndexedPicture& picture,
                               std::string& error) {
   if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {

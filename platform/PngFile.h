@@ -28,6 +28,10 @@ bool WriteIndexedPng(const std::string& path, const IndexedPicture& picture, std
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
                  std::string& error);
 
+// Writes an 8-bit RGBA PNG; rgba holds width x height x 4 bytes (the icons).
+bool WriteRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
+                  std::string& error);
+
 // Reads a palette PNG of bit depth 1, 2, 4 or 8 without changing its indices. Other colour types,
 // pictures larger than kMaxPngSide and damaged files are refused with a message in error. Colours
 // the file's palette does not list read as black.

@@ -13,6 +13,7 @@
 
 #include "game/State.h"
 #include "gfx/AssetFile.h"
+#include "gfx/Icon.h"
 #include "gfx/Picture.h"
 #include "platform/PngFile.h"
 #include "tools/Art.h"
@@ -32,7 +33,8 @@ const char* kUsage =
     "usage: zoks-art build DIR | export FILE OUT.png [--image N] [--palette PATH] "
     "[--palette-image N] | import IN.png FILE [--image N] [--palette-only] [--force] | "
     "info FILE | raw FILE OUT | preview DIR OUT.png [--screen title|play|board] [--level N] "
-    "[--mono]  (FILE kinds by name; --kind picture|list|packed overrides)";
+    "[--mono] | icon DIR SIZE OUT.png  (FILE kinds by name; --kind picture|list|packed "
+    "overrides)";
 
 // A failure that ends the command with its message and status.
 struct Failure {
@@ -505,6 +507,20 @@ int Preview(const Options& options) {
   return 0;
 }
 
+// The game's icon at SIZE pixels, from the colour zoks and the title's palette in DIR.
+int IconCommand(const Options& options) {
+  Expect(options, 3, "icon");
+  const fs::path dir = options.positional[0];
+  const int size = NumberArg("icon SIZE", options.positional[1]);
+  std::string error;
+  const Bytes zoks = Loaded(ReadFile((dir / "Ball.pac").string()));
+  const Bytes palettes = Loaded(ReadFile((dir / "Pal.pat").string()));
+  const std::optional<Icon> icon = DrawIcon(zoks, palettes, size, error);
+  if (!icon) Fail((dir / "Ball.pac").string() + ", " + (dir / "Pal.pat").string() + ": " + error);
+  if (!WriteRgbaPng(options.positional[2], icon->size, icon->size, icon->rgba, error)) Fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int RunArtTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -518,6 +534,7 @@ int RunArtTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "info") return Info(options, out);
     if (command == "raw") return Raw(options);
     if (command == "preview") return Preview(options);
+    if (command == "icon") return IconCommand(options);
     Fail("unknown command " + command + "; " + kUsage);
   } catch (const Failure& failure) {
     err << "zoks-art: " << failure.message << "\n";

@@ -96,6 +96,7 @@ bool SdlPc::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 200);
+  SetIcon();
   screen_ = std::make_unique<SdlScreen>();
   if (!screen_->Open(window_, settings_.aspect, error)) return false;
   SDL_StopTextInput();
@@ -307,6 +308,18 @@ void SdlPc::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   exposed_ = true;
+}
+
+// The window's icon, for task bars and window lists that do not look up the installed ones.
+void SdlPc::SetIcon() {
+  const int size = settings_.iconSize;
+  if (size <= 0 || settings_.iconRgba.size() != static_cast<size_t>(size) * size * 4) return;
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(settings_.iconRgba.data()), size,
+                                         size, 32, size * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void SdlPc::TakeScreenshot() {

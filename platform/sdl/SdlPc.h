@@ -46,6 +46,7 @@ class SdlPc : public Pc {
   void PresentIfDue(int64_t wallUs, bool force);
   void ToggleFullscreen();
   void TakeScreenshot();
+  void SetIcon();
   void WaitWhileHidden();
   bool Hidden() const;
   void ThrowIfQuit();

@@ -2,11 +2,13 @@
 // program's top level sees of the SDL face; it names no SDL type.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/Pc.h"
 
@@ -22,6 +24,9 @@ struct SdlSettings {
   // Gives the folder F12's screenshots go into, made if need be; nothing, with a reason, when
   // there is none. Without it they go into the current folder.
   std::function<std::optional<std::string>(std::string& error)> screenshotFolder;
+  // The window's icon: iconSize x iconSize pixels of RGBA; none when empty.
+  int iconSize = 0;
+  std::vector<uint8_t> iconRgba;
 };
 
 // Asks the next platform call to end the run (Ctrl+C, SIGTERM). Safe in a signal handler.
