@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: play test golden deps build test-sanitize bench fuzz format clean
+.PHONY: play test golden deps build deb test-sanitize bench fuzz format clean
 
 play: build
 	$(BUILD)/zoks
@@ -14,6 +14,11 @@ test: build
 # Records every golden run afresh after a deliberate change to what the game shows or plays.
 golden: build
 	ZOKS_GOLDEN_RECORD=1 $(BUILD)/zoks_tests --gtest_filter='Runs/Golden.*'
+
+# The Debian package zoks_<version>_<arch>.deb in $(BUILD), checked by lintian when it is there.
+deb: build
+	cd $(BUILD) && rm -f zoks_*.deb && cpack -G DEB
+	@if command -v lintian >/dev/null; then lintian --fail-on error $(BUILD)/zoks_*.deb; fi
 
 deps:
 	@bash scripts/install-deps.sh
