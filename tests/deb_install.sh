@@ -17,6 +17,8 @@ fail() {
   exit 1
 }
 [[ $(id -u) -eq 0 ]] || skip "installing a package with dpkg -i needs root"
+grep -q '^ZOKS_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null &&
+  skip "a sanitizer build is not for packaging; the plain build's run of this test covers it"
 for tool in dpkg dpkg-deb cpack flock; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
