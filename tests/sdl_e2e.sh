@@ -20,10 +20,19 @@ case "$out" in *--headless*) ;; *) fail "without a display the message does not 
 fresh_data
 mkdir -p "$WORK/elsewhere"
 START_DIR=$WORK/elsewhere start_game --scale 2 --data "$WORK/data"
-shot "$WORK/question.png"
 # The question's first letter "C" lies in row 12 (y 176..191 of 400), column 21 (x 160..167).
-"$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: |
-  grep -q 1 || fail "the start-up question is not on the text screen"
+# A busy machine may show the window a moment before its first picture: look for a while.
+asked=
+for _ in $(seq 40); do
+  shot "$WORK/question.png"
+  if "$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: |
+    grep -q 1; then
+    asked=1
+    break
+  fi
+  sleep 0.25
+done
+[ -n "$asked" ] || fail "the start-up question is not on the text screen"
 keys c Return
 wait_picture
 keys F1
