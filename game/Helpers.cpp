@@ -23,6 +23,15 @@ std::string ArtPath(const Zoks& z, const std::string& name) {
   return path + name;
 }
 
+char UpperCase(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = UpperCase(c);
+  return text;
+}
+
 std::string NumberText(int value) {
   return std::to_string(value);
 }

@@ -16,6 +16,10 @@ void ShowPicture(Zoks& z, int number);
 // The path of artwork file `name` in the run's art folder (the name alone for the current
 // folder); every message about an artwork file names it this way.
 std::string ArtPath(const Zoks& z, const std::string& name);
+// The small letters a to z as capitals; every other character as it is. The game's keys and
+// answers are told apart in capitals.
+char UpperCase(char c);
+std::string UpperCase(std::string text);
 // The decimal text of a number, with a minus sign for negative values and no leading blank.
 std::string NumberText(int value);
 

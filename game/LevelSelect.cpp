@@ -44,24 +44,24 @@ Next LevelSelect(Zoks& z) {
   std::string& key = z.run.keyText;
   for (;;) {
     key = z.pc.PollKey();
-    if (key == keys::kLeftArrow || key == "4") {
+    if (key == PollText(pckey::kLeft) || key == "4") {
       ToggleCursor(z);
       z.run.cursorX = static_cast<int16_t>(z.run.cursorX - kCursorStep);
       --z.game.level;
       WrapCursor(z);
-    } else if (key == keys::kRightArrow || key == "6") {
+    } else if (key == PollText(pckey::kRight) || key == "6") {
       ToggleCursor(z);
       z.run.cursorX = static_cast<int16_t>(z.run.cursorX + kCursorStep);
       ++z.game.level;
       WrapCursor(z);
-    } else if (key == keys::kF1) {
+    } else if (key == PollText(pckey::kF1)) {
       HelpPages(z);
     }
-    if (key == keys::kEsc) {
+    if (key == PollText(pckey::kEsc)) {
       z.run.exitStatus = SaveScoresAndEnd(z);
       return Next::End;
     }
-    if (key == keys::kEnter || key == keys::kSpace) return Next::StartGame;
+    if (key == PollText(pckey::kEnter) || key == PollText(pckey::kSpace)) return Next::StartGame;
   }
 }
 

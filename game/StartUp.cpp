@@ -52,13 +52,6 @@ void FillHelpLines(std::array<std::string, 29>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) lines[i] = kLines[i];
 }
 
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // Loads one artwork file from the art folder and says on the warning stream when it is missing
 // or too long.
 void LoadArtwork(Zoks& z, const char* name, std::vector<uint8_t>& buffer) {

@@ -62,16 +62,6 @@ struct HighScoreEntry {
   std::string name;  // up to 12 characters; as read from the file, exactly 12
 };
 
-// Keys as the non-blocking poll gives them.
-namespace keys {
-inline const std::string kLeftArrow{'\0', 75};
-inline const std::string kRightArrow{'\0', 77};
-inline const std::string kF1{'\0', 59};
-inline const std::string kEsc{27};
-inline const std::string kSpace{32};
-inline const std::string kEnter{13};
-}  // namespace keys
-
 // What lives for the whole run.
 struct RunState {
   // Where the run's files are: the folder holding the artwork (empty: the current folder) and

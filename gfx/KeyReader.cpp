@@ -7,13 +7,13 @@ int16_t KeyCodeOf(KeyPress key) {
   // Arrows and keypad digits share scan codes, so they are told by scan code first; the
   // separate arrow block's character E0h does not matter.
   switch (key.scan) {
-    case 0x50:
+    case pckey::kDown.scan:
       return keycode::kDown;
-    case 0x4D:
+    case pckey::kRight.scan:
       return keycode::kRight;
-    case 0x4B:
+    case pckey::kLeft.scan:
       return keycode::kLeft;
-    case 0x48:
+    case pckey::kUp.scan:
       return keycode::kUp;
     default:
       break;
@@ -21,14 +21,14 @@ int16_t KeyCodeOf(KeyPress key) {
   switch (key.character) {
     case 0:
       return keycode::kNone;
-    case 32:
+    case pckey::kSpace.character:
       return keycode::kSpace;
-    case 27:
+    case pckey::kEsc.character:
       return keycode::kEsc;
-    case 13:
+    case pckey::kEnter.character:
       return keycode::kEnter;
     default:
-      return static_cast<int16_t>((key.character - 48) & 0xFF);
+      return KeyCodeOfCharacter(key.character);
   }
 }
 

@@ -138,8 +138,8 @@ std::string Pc::ReadLine() {
     const std::string k = PollKey();
     if (k.empty()) continue;
     const auto ch = static_cast<uint8_t>(k[0]);
-    if (ch == 13) return line;
-    if (ch == 8) {
+    if (ch == pckey::kEnter.character) return line;
+    if (ch == pckey::kBackspace.character) {
       if (!line.empty()) {
         line.pop_back();
         const int pos = startColumn + static_cast<int>(line.size());
@@ -175,10 +175,7 @@ std::string Pc::PollKey() {
   if (keys_.empty()) return {};
   const KeyPress key = keys_.front();
   keys_.erase(keys_.begin());
-  if (key.character == 0 || key.character == 0xE0) {
-    return std::string{'\0', static_cast<char>(key.scan)};
-  }
-  return std::string(1, static_cast<char>(key.character));
+  return PollText(key);
 }
 
 uint8_t Pc::WaitKeyChar() {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Keys.h"
 #include "platform/Speaker.h"
 
 namespace zoks {
@@ -54,11 +55,6 @@ struct QuitRequest {};
 // Thrown by the headless PC when its --until time is reached: the machine is "switched off",
 // nothing is saved.
 struct PowerOff {};
-
-struct KeyPress {
-  uint8_t character = 0;
-  uint8_t scan = 0;
-};
 
 enum class DisplayMode { Text, Graphics };
 

@@ -5,14 +5,13 @@
 #include "game/Flow.h"
 #include "game/Helpers.h"
 #include "gfx/ImageList.h"
+#include "gfx/KeyReader.h"
 #include "gfx/Text.h"
 #include "sound/Sound.h"
 
 namespace zoks {
 
 namespace {
-
-constexpr int kEscKeyCode = 27;
 
 // One word in three layers: a colour-1 shadow two pixels down and right, a black one one pixel
 // down and right, and the yellow face.
@@ -50,7 +49,7 @@ Next GameOver(Zoks& z) {
   WaitSeconds(z, 2.0);
 
   // A game left with Esc is not ranked.
-  if (z.game.lastKey == kEscKeyCode) return Next::LevelSelect;
+  if (z.game.lastKey == keycode::kEsc) return Next::LevelSelect;
   if (z.run.bestScore < z.game.score) z.run.bestScore = z.game.score;
   return Next::ScoreBoard;
 }

@@ -14,8 +14,6 @@ namespace zoks {
 
 namespace {
 
-constexpr uint8_t kEsc = 27;
-
 // Draws a line with its shadow first, then its face.
 void DrawHelpLine(Zoks& z, int line, int shadowColour, int shadowX, int shadowY, int faceColour,
                   int faceX, int faceY) {
@@ -55,9 +53,8 @@ void DrawPageTwo(Zoks& z) {
 uint8_t WaitForPageKey(Zoks& z, uint8_t letter) {
   for (;;) {
     FlushKeys(z);
-    uint8_t c = z.pc.WaitKeyChar();
-    if (c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-    if (c == kEsc || c == letter) return c;
+    const auto c = static_cast<uint8_t>(UpperCase(static_cast<char>(z.pc.WaitKeyChar())));
+    if (c == pckey::kEsc.character || c == letter) return c;
   }
 }
 
@@ -75,9 +72,9 @@ void HelpPages(Zoks& z) {
 
   for (;;) {
     DrawPageOne(z);
-    if (WaitForPageKey(z, 'N') == kEsc) break;
+    if (WaitForPageKey(z, 'N') == pckey::kEsc.character) break;
     DrawPageTwo(z);
-    if (WaitForPageKey(z, 'P') == kEsc) break;
+    if (WaitForPageKey(z, 'P') == pckey::kEsc.character) break;
   }
 
   // The Esc that closed the help must not reach the level select, which would end the program.

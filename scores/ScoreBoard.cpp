@@ -29,7 +29,6 @@ constexpr double kEntrySeconds = 60;
 constexpr double kBlinkSeconds = 0.5;
 constexpr int kBlinks = 30;
 constexpr int kLetterColours[] = {14, 12, 10, 8, 6, 4, 2, 0};
-const std::string kBackspace(1, '\b');
 
 // The nearest whole number to d / 2, a half going to the even neighbour.
 int HalfToEven(int d) {
@@ -118,12 +117,12 @@ void TypeName(Zoks& z, int rowY, int background, std::string& name) {
   FlushKeys(z);
   for (;;) {
     const std::string key = z.pc.PollKey();
-    if (key == keys::kEnter || z.pc.Clock() - start > kEntrySeconds) {
+    if (key == PollText(pckey::kEnter) || z.pc.Clock() - start > kEntrySeconds) {
       DrawGlyph(z, background, CellX(name.size()), rowY, "*");
       return;
     }
     const auto code = key.size() == 1 ? static_cast<uint8_t>(key[0]) : 0;
-    if (!name.empty() && (key == kBackspace || key == keys::kLeftArrow)) {
+    if (!name.empty() && (key == PollText(pckey::kBackspace) || key == PollText(pckey::kLeft))) {
       const std::string last(1, name.back());
       DrawGlyph(z, background, CellX(name.size()), rowY, "*");
       DrawGlyph(z, 13, CellX(name.size()), rowY, "_");
@@ -167,10 +166,7 @@ std::string AskPlayAgain(Zoks& z) {
   double blinkStart = z.pc.Clock();
   int blinkCount = 0;
   for (;;) {
-    std::string key = z.pc.PollKey();
-    for (char& ch : key) {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
+    const std::string key = UpperCase(z.pc.PollKey());
     const double now = z.pc.Clock();
     if (now - blinkStart > kBlinkSeconds) {
       blinkStart = now;
@@ -178,7 +174,7 @@ std::string AskPlayAgain(Zoks& z) {
       const int colour = static_cast<int>(std::floor(14 * z.pc.Random())) + 1;
       DrawText(z.screen, colour, 1, 2, 39, 169, kQuestion);
     }
-    if (key == "Y" || key == keys::kEnter || key == "N") return key;
+    if (key == "Y" || key == PollText(pckey::kEnter) || key == "N") return key;
     if (blinkCount == kBlinks) return "Y";
   }
 }

@@ -25,11 +25,19 @@ TEST(KeyScript, ReadsTimesNamesCharactersAndTexts) {
     uint8_t scan;
   };
   const Expected expected[] = {
-      {1'500'000, 0xE0, scan::kLeft}, {1'500'000, 0xE0, scan::kRight}, {1'500'000, '5', 0x4C},
-      {2'000'000, 'A', 0x1E},         {2'000'000, 'b', 0x30},          {2'000'000, ' ', 0x39},
-      {2'000'000, 'c', 0x2E},         {2'000'000, 'x', 0x2D},          {3'250'000, 0, scan::kF1},
-      {3'250'000, 27, scan::kEsc},    {3'250'000, 13, scan::kEnter},   {3'250'000, 8, 0x0E},
-      {3'250'000, 32, scan::kSpace},
+      {1'500'000, 0xE0, pckey::kLeft.scan},
+      {1'500'000, 0xE0, pckey::kRight.scan},
+      {1'500'000, '5', 0x4C},
+      {2'000'000, 'A', 0x1E},
+      {2'000'000, 'b', 0x30},
+      {2'000'000, ' ', 0x39},
+      {2'000'000, 'c', 0x2E},
+      {2'000'000, 'x', 0x2D},
+      {3'250'000, 0, pckey::kF1.scan},
+      {3'250'000, 27, pckey::kEsc.scan},
+      {3'250'000, 13, pckey::kEnter.scan},
+      {3'250'000, 8, 0x0E},
+      {3'250'000, 32, pckey::kSpace.scan},
   };
   ASSERT_EQ(script.keys.size(), std::size(expected));
   for (size_t i = 0; i < std::size(expected); ++i) {
@@ -69,9 +77,15 @@ TEST(KeyScript, MissingFileIsNamed) {
 }
 
 TEST(KeyScript, RecordedNamesParseBackToTheSameKeys) {
-  const KeyPress keys[] = {{0xE0, scan::kLeft}, {0, scan::kDown}, {13, scan::kEnter},
-                           {27, scan::kEsc},    {'7', 0x47},      {'q', 0x10},
-                           {'Q', 0x10},         {0, scan::kF1},   {' ', scan::kSpace}};
+  const KeyPress keys[] = {{0xE0, pckey::kLeft.scan},
+                           {0, pckey::kDown.scan},
+                           {13, pckey::kEnter.scan},
+                           {27, pckey::kEsc.scan},
+                           {'7', 0x47},
+                           {'q', 0x10},
+                           {'Q', 0x10},
+                           {0, pckey::kF1.scan},
+                           {' ', pckey::kSpace.scan}};
   for (const KeyPress& key : keys) {
     const std::string name = KeyScriptName(key);
     ASSERT_FALSE(name.empty());

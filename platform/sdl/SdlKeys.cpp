@@ -1,51 +1,113 @@
 // SDL key events and gamepad buttons mapped to the PC keyboard's pairs.
 #include "platform/sdl/SdlKeys.h"
 
-#include <cctype>
-
 #include "platform/Keys.h"
 
 namespace zoks {
 
 namespace {
 
-KeyPress Named(const char* name) {
-  // Every name used here is one platform/Keys.h knows.
-  return KeyFromName(name).value_or(KeyPress{});
-}
-
-// Characters of the main block by the key's place on a US keyboard, unshifted and shifted.
+// The main block's keys by their place, as the PC's scan code of the key in that place on a US
+// keyboard.
 struct PlacedKey {
-  SDL_Scancode scancode;
-  char plain;
-  char shifted;
+  SDL_Scancode sdl;
+  uint8_t scan;
 };
 
 constexpr PlacedKey kPlacedKeys[] = {
-    {SDL_SCANCODE_1, '1', '!'},           {SDL_SCANCODE_2, '2', '@'},
-    {SDL_SCANCODE_3, '3', '#'},           {SDL_SCANCODE_4, '4', '$'},
-    {SDL_SCANCODE_5, '5', '%'},           {SDL_SCANCODE_6, '6', '^'},
-    {SDL_SCANCODE_7, '7', '&'},           {SDL_SCANCODE_8, '8', '*'},
-    {SDL_SCANCODE_9, '9', '('},           {SDL_SCANCODE_0, '0', ')'},
-    {SDL_SCANCODE_MINUS, '-', '_'},       {SDL_SCANCODE_EQUALS, '=', '+'},
-    {SDL_SCANCODE_LEFTBRACKET, '[', '{'}, {SDL_SCANCODE_RIGHTBRACKET, ']', '}'},
-    {SDL_SCANCODE_BACKSLASH, '\\', '|'},  {SDL_SCANCODE_SEMICOLON, ';', ':'},
-    {SDL_SCANCODE_APOSTROPHE, '\'', '"'}, {SDL_SCANCODE_GRAVE, '`', '~'},
-    {SDL_SCANCODE_COMMA, ',', '<'},       {SDL_SCANCODE_PERIOD, '.', '>'},
-    {SDL_SCANCODE_SLASH, '/', '?'},       {SDL_SCANCODE_SPACE, ' ', ' '},
+    {SDL_SCANCODE_A, 0x1E},           {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_C, 0x2E},           {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_E, 0x12},           {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},           {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_I, 0x17},           {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},           {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_M, 0x32},           {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_O, 0x18},           {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_Q, 0x10},           {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_S, 0x1F},           {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_U, 0x16},           {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_W, 0x11},           {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_Y, 0x15},           {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_1, 0x02},           {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},           {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},           {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},           {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},           {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},       {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A}, {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_SEMICOLON, 0x27},   {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},       {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_COMMA, 0x33},       {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},       {SDL_SCANCODE_SPACE, 0x39},
 };
 
-// The keypad's operator keys: their characters with the keypad's own scan codes.
-struct KeypadKey {
-  SDL_Scancode scancode;
+// The keys that give the same pair whatever the modifiers.
+struct FixedKey {
+  SDL_Scancode sdl;
   KeyPress key;
 };
 
-constexpr KeypadKey kKeypadOperators[] = {
-    {SDL_SCANCODE_KP_PERIOD, {'.', 0x53}}, {SDL_SCANCODE_KP_PLUS, {'+', 0x4E}},
-    {SDL_SCANCODE_KP_MINUS, {'-', 0x4A}},  {SDL_SCANCODE_KP_MULTIPLY, {'*', 0x37}},
-    {SDL_SCANCODE_KP_DIVIDE, {'/', 0x35}},
+constexpr FixedKey kFixedKeys[] = {
+    {SDL_SCANCODE_RETURN, pckey::kEnter},
+    {SDL_SCANCODE_RETURN2, pckey::kEnter},
+    {SDL_SCANCODE_KP_ENTER, pckey::kEnter},
+    {SDL_SCANCODE_ESCAPE, pckey::kEsc},
+    {SDL_SCANCODE_BACKSPACE, pckey::kBackspace},
+    {SDL_SCANCODE_TAB, pckey::kTab},
+    {SDL_SCANCODE_UP, pckey::kUp},
+    {SDL_SCANCODE_DOWN, pckey::kDown},
+    {SDL_SCANCODE_LEFT, pckey::kLeft},
+    {SDL_SCANCODE_RIGHT, pckey::kRight},
+    {SDL_SCANCODE_KP_0, pckey::kKeypad[0]},
+    {SDL_SCANCODE_KP_1, pckey::kKeypad[1]},
+    {SDL_SCANCODE_KP_2, pckey::kKeypad[2]},
+    {SDL_SCANCODE_KP_3, pckey::kKeypad[3]},
+    {SDL_SCANCODE_KP_4, pckey::kKeypad[4]},
+    {SDL_SCANCODE_KP_5, pckey::kKeypad[5]},
+    {SDL_SCANCODE_KP_6, pckey::kKeypad[6]},
+    {SDL_SCANCODE_KP_7, pckey::kKeypad[7]},
+    {SDL_SCANCODE_KP_8, pckey::kKeypad[8]},
+    {SDL_SCANCODE_KP_9, pckey::kKeypad[9]},
+    {SDL_SCANCODE_KP_PERIOD, pckey::kKeypadPoint},
+    {SDL_SCANCODE_KP_PLUS, pckey::kKeypadPlus},
+    {SDL_SCANCODE_KP_MINUS, pckey::kKeypadMinus},
+    {SDL_SCANCODE_KP_MULTIPLY, pckey::kKeypadTimes},
+    {SDL_SCANCODE_KP_DIVIDE, pckey::kKeypadDivide},
+    {SDL_SCANCODE_F1, pckey::kFunction[1]},
+    {SDL_SCANCODE_F2, pckey::kFunction[2]},
+    {SDL_SCANCODE_F3, pckey::kFunction[3]},
+    {SDL_SCANCODE_F4, pckey::kFunction[4]},
+    {SDL_SCANCODE_F5, pckey::kFunction[5]},
+    {SDL_SCANCODE_F6, pckey::kFunction[6]},
+    {SDL_SCANCODE_F7, pckey::kFunction[7]},
+    {SDL_SCANCODE_F8, pckey::kFunction[8]},
+    {SDL_SCANCODE_F9, pckey::kFunction[9]},
+    {SDL_SCANCODE_F10, pckey::kFunction[10]},
+    {SDL_SCANCODE_F11, pckey::kFunction[11]},
 };
+
+// The gamepad's buttons.
+struct ButtonKey {
+  uint8_t button;
+  KeyPress key;
+};
+
+constexpr ButtonKey kButtonKeys[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, pckey::kUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, pckey::kDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, pckey::kLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, pckey::kRight},
+    {SDL_CONTROLLER_BUTTON_A, pckey::kSpace},
+    {SDL_CONTROLLER_BUTTON_B, pckey::kEsc},
+    {SDL_CONTROLLER_BUTTON_START, pckey::kEnter},
+};
+
+std::optional<uint8_t> ScanAt(SDL_Scancode place) {
+  for (const PlacedKey& placed : kPlacedKeys) {
+    if (placed.sdl == place) return placed.scan;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -54,75 +116,26 @@ std::optional<KeyPress> PcKeyForSdl(SDL_Scancode scancode, SDL_Keycode sym, uint
   const bool shift = (mod & KMOD_SHIFT) != 0;
 
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-    char letter = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
-    if (sym >= SDLK_a && sym <= SDLK_z) letter = static_cast<char>(sym);
+    // A letter key is the PC's key of the letter on its label, found at that letter's place on
+    // a US keyboard (where SDL's letter places lie in the order of the alphabet).
+    SDL_Scancode place = scancode;
+    if (sym >= SDLK_a && sym <= SDLK_z)
+      place = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (sym - SDLK_a));
     const bool capital = shift != ((mod & KMOD_CAPS) != 0);
-    if (capital) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    return KeyForCharacter(static_cast<uint8_t>(letter));
+    return MainBlockKey(*ScanAt(place), capital);
   }
-  for (const PlacedKey& placed : kPlacedKeys) {
-    if (placed.scancode == scancode) {
-      return KeyForCharacter(static_cast<uint8_t>(shift ? placed.shifted : placed.plain));
-    }
+  if (const std::optional<uint8_t> scan = ScanAt(scancode)) return MainBlockKey(*scan, shift);
+  for (const FixedKey& fixed : kFixedKeys) {
+    if (fixed.sdl == scancode) return fixed.key;
   }
-  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9) {
-    static constexpr const char* kDigits[] = {"KP1", "KP2", "KP3", "KP4", "KP5",
-                                              "KP6", "KP7", "KP8", "KP9"};
-    return Named(kDigits[scancode - SDL_SCANCODE_KP_1]);
-  }
-  for (const KeypadKey& keypad : kKeypadOperators) {
-    if (keypad.scancode == scancode) return keypad.key;
-  }
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    return KeyPress{0, static_cast<uint8_t>(0x3B + (scancode - SDL_SCANCODE_F1))};
-  }
-  switch (scancode) {
-    case SDL_SCANCODE_KP_0:
-      return Named("KP0");
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_RETURN2:
-    case SDL_SCANCODE_KP_ENTER:
-      return Named("Enter");
-    case SDL_SCANCODE_ESCAPE:
-      return Named("Esc");
-    case SDL_SCANCODE_BACKSPACE:
-      return Named("Backspace");
-    case SDL_SCANCODE_TAB:
-      return Named("Tab");
-    case SDL_SCANCODE_UP:
-      return Named("Up");
-    case SDL_SCANCODE_DOWN:
-      return Named("Down");
-    case SDL_SCANCODE_LEFT:
-      return Named("Left");
-    case SDL_SCANCODE_RIGHT:
-      return Named("Right");
-    case SDL_SCANCODE_F11:
-      return Named("F11");
-    default:
-      return std::nullopt;
-  }
+  return std::nullopt;
 }
 
 std::optional<KeyPress> PcKeyForButton(uint8_t button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      return Named("Up");
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      return Named("Down");
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return Named("Left");
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return Named("Right");
-    case SDL_CONTROLLER_BUTTON_A:
-      return Named("Space");
-    case SDL_CONTROLLER_BUTTON_B:
-      return Named("Esc");
-    case SDL_CONTROLLER_BUTTON_START:
-      return Named("Enter");
-    default:
-      return std::nullopt;
+  for (const ButtonKey& b : kButtonKeys) {
+    if (b.button == button) return b.key;
   }
+  return std::nullopt;
 }
 
 bool ButtonRepeats(uint8_t button) {
