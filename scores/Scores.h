@@ -1,5 +1,6 @@
-// The score file, and the screens around it: game over, the score board with name entry and
-// the play-again question, and the help pages.
+// The score file: the table read at start-up and saved at the end. The screens around it that
+// live in scores/ (game over, the score board with name entry and the play-again question, the
+// help pages) are declared with the other screens in game/Flow.h.
 #pragma once
 
 #include <string>

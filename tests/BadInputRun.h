@@ -5,10 +5,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/fs.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,38 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/TestKit.h"
+
 namespace zoks::test {
-
-namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
-// Sets or clears the immutable flag (chattr +i): a file or folder that even root may not change.
-// False where the file system or the user's rights do not allow it.
-inline bool SetImmutable(const fs::path& path, bool on) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  int flags = 0;
-  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-  if (ok) {
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  close(fd);
-  return ok;
-}
 
 // Makes the file or folder one the game may not write: the immutable flag for root, who may
 // write whatever the permissions say, else the permissions. False where neither works.
@@ -77,35 +46,15 @@ class GameFolder {
  public:
   static constexpr const char* kDeepFolder =
       "games/arcade-classics/a-folder-name-as-long-as-the-ones-players-give-their-clones/zoks";
-  GameFolder() {
-    std::string name = (fs::temp_directory_path() / "zoks-badinput-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
-    root_ = name;
-    fs::create_directories(data());
-  }
-  ~GameFolder() {
-    std::error_code ec;
-    SetImmutable(data(), false);
-    for (const auto& entry : fs::directory_iterator(data(), ec)) SetImmutable(entry.path(), false);
-    fs::permissions(data(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
-  GameFolder(const GameFolder&) = delete;
-  GameFolder& operator=(const GameFolder&) = delete;
+  GameFolder() : root_("badinput") { fs::create_directories(data()); }
 
-  fs::path root() const { return root_; }
+  fs::path root() const { return root_.Path(); }
   fs::path data() const { return root_ / kDeepFolder / "data"; }
   fs::path keys() const { return root_ / "keys.txt"; }
   fs::path score() const { return data() / "Score.dat"; }
 
   // The twelve artwork files of the build.
-  void CopyArtwork() const {
-    for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
-      const std::string name = entry.path().filename().string();
-      if (name.ends_with(".pac") || name.ends_with(".pat"))
-        fs::copy_file(entry.path(), data() / name);
-    }
-  }
+  void CopyArtwork() const { test::CopyArtwork(data()); }
   void WriteKeys(const std::string& script) const {
     WriteBytes(keys(), Bytes(script.begin(), script.end()));
   }
@@ -119,7 +68,7 @@ class GameFolder {
   }
 
  private:
-  fs::path root_;
+  ScratchFolder root_;
 };
 
 // Key scripts (the game is told the monitor answer on the command line).

@@ -10,6 +10,7 @@
 
 #include "gfx/AssetFile.h"
 #include "platform/PngFile.h"
+#include "tests/TestKit.h"
 #include "tools/Art.h"
 #include "tools/Converter.h"
 #include "tools/Encoders.h"
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 
 class Converter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zoks_art_converter_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    ASSERT_EQ(Run({"build", dir_.string()}), 0) << err_.str();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_EQ(Run({"build", dir_.string()}), 0) << err_.str(); }
 
   int Run(const std::vector<std::string>& args) {
     out_.str("");
@@ -34,10 +30,7 @@ class Converter : public ::testing::Test {
     return RunArtTool(args, out_, err_);
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  Bytes Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  Bytes Read(const std::string& name) const { return test::ReadBytes(Path(name)); }
   std::vector<ListImage> Images(const std::string& name) const {
     Bytes loaded = Read(name);
     loaded.insert(loaded.end(), {'*', 'E', 'O', 'F'});
@@ -49,7 +42,8 @@ class Converter : public ::testing::Test {
     return images;
   }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"art-converter"};
+  fs::path dir_ = scratch_ / "data";
   std::ostringstream out_, err_;
 };
 

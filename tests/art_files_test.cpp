@@ -18,6 +18,7 @@
 #include "gfx/Picture.h"
 #include "gfx/Screen.h"
 #include "gfx/Text.h"
+#include "tests/TestKit.h"
 #include "tools/Art.h"
 #include "tools/Encoders.h"
 
@@ -65,11 +66,6 @@ TEST(ArtFiles, AreReadThroughAPathOfOver100Characters) {
   Buffer buffer(capacity::kPaletteList, 0);
   EXPECT_EQ(LoadAssetFile(path, buffer), LoadResult::Loaded) << path;
   EXPECT_NE(std::string(buffer.begin(), buffer.begin() + 4), "*EOF");
-}
-
-Buffer ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The file loaded by the game's loader into a buffer of the game's capacity.
@@ -151,7 +147,7 @@ TEST(ArtFiles, EveryFileFitsItsLoadBuffer) {
       {"Ball26.pac", capacity::kWellBuffer},     {"Box.pac", capacity::kBoxPacked},
       {"Gscr.pac", capacity::kPanelPacked},      {"Sboard.pac", capacity::kScoreBoardPacked}};
   for (const auto& file : files) {
-    const Buffer bytes = ReadBytes(DataPath(file.name));
+    const Buffer bytes = test::ReadBytes(DataPath(file.name));
     ASSERT_FALSE(bytes.empty()) << file.name;
     EXPECT_LE(bytes.size() + 4, file.capacity) << file.name;
   }
@@ -164,7 +160,7 @@ TEST(ArtFiles, TheBuildGivesTheSameBytesEveryTime) {
   for (size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(first[i].bytes, second[i].bytes) << first[i].name;
     // The files the build put in the data folder, drawn by another process.
-    EXPECT_EQ(ReadBytes(DataPath(first[i].name)), first[i].bytes) << first[i].name;
+    EXPECT_EQ(test::ReadBytes(DataPath(first[i].name)), first[i].bytes) << first[i].name;
   }
 }
 

@@ -10,20 +10,19 @@
 #include <iterator>
 
 #include "platform/PngFile.h"
+#include "tests/TestKit.h"
 
 namespace zoks {
 namespace {
 
-std::string TempPath(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / "zoks_art_png_test";
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
-}
+using test::ReadBytes;
 
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+// A file in the test's own scratch folder.
+class PngFile : public ::testing::Test {
+ protected:
+  std::string TempPath(const std::string& name) const { return (scratch_ / name).string(); }
+  test::ScratchFolder scratch_{"png"};
+};
 
 IndexedPicture Pattern(int width, int height) {
   IndexedPicture picture;
@@ -36,7 +35,7 @@ IndexedPicture Pattern(int width, int height) {
   return picture;
 }
 
-TEST(PngFile, IndexedRoundTripKeepsEveryIndexAndPaletteEntry) {
+TEST_F(PngFile, IndexedRoundTripKeepsEveryIndexAndPaletteEntry) {
   const struct { int width, height; } sizes[] = {{1, 1}, {320, 200}, {15, 15}, {3, 257}};
   for (const auto& size : sizes) {
     const IndexedPicture picture = Pattern(size.width, size.height);
@@ -90,7 +89,7 @@ bool WriteLowDepth(const std::string& path, int bitDepth, int width, int height,
   return std::fclose(file) == 0;
 }
 
-TEST(PngFile, LowBitDepthsReadAsTheirIndices) {
+TEST_F(PngFile, LowBitDepthsReadAsTheirIndices) {
   for (int depth : {1, 2, 4}) {
     const int colours = 1 << depth;
     const int width = 13, height = 5;
@@ -109,7 +108,7 @@ TEST(PngFile, LowBitDepthsReadAsTheirIndices) {
   }
 }
 
-TEST(PngFile, RefusesOtherColourTypesAndDamagedFiles) {
+TEST_F(PngFile, RefusesOtherColourTypesAndDamagedFiles) {
   const std::string rgbPath = TempPath("rgb.png");
   std::string error;
   ASSERT_TRUE(WriteRgbPng(rgbPath, 4, 2, std::vector<uint8_t>(4 * 2 * 3, 200), error)) << error;
@@ -139,7 +138,7 @@ TEST(PngFile, RefusesOtherColourTypesAndDamagedFiles) {
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
-TEST(PngFile, RefusesPicturesBeyondTheSizeLimit) {
+TEST_F(PngFile, RefusesPicturesBeyondTheSizeLimit) {
   // A valid header that claims 5000 x 1 pixels.
   IndexedPicture wide;
   wide.width = kMaxPngSide + 1;
@@ -154,7 +153,7 @@ TEST(PngFile, RefusesPicturesBeyondTheSizeLimit) {
   EXPECT_FALSE(ReadIndexedPng(path, picture, error));
 }
 
-TEST(PngFile, LevelScalingRoundsAndInverts) {
+TEST_F(PngFile, LevelScalingRoundsAndInverts) {
   EXPECT_EQ(Scale6To8(0), 0);
   EXPECT_EQ(Scale6To8(63), 255);
   EXPECT_EQ(Scale6To8(42), 170);

@@ -10,16 +10,12 @@
 #include "game/Flow.h"
 #include "platform/Keys.h"
 #include "platform/headless/HeadlessPc.h"
+#include "tests/TestKit.h"
 
 namespace zoks {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void PutRecord(std::vector<uint8_t>& file, int k, int16_t score, const std::string& name) {
   const size_t at = static_cast<size_t>(14 * (k - 1));
@@ -29,16 +25,9 @@ void PutRecord(std::vector<uint8_t>& file, int k, int16_t score, const std::stri
 }
 
 TEST(EndToEnd, AGamePlayedToAFullWellIsRankedAndSaved) {
-  const fs::path old = fs::current_path();
-  const fs::path dir = fs::temp_directory_path() / ("zoks-e2e-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  ASSERT_TRUE(fs::exists(fs::path(ZOKS_DATA_DIR) / "Pal.pat")) << "the artwork is not built";
-  for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".pac" || ext == ".pat") fs::copy_file(entry.path(), dir / entry.path().filename());
-  }
-  fs::current_path(dir);
+  test::ScratchFolder folder("e2e");
+  test::CopyArtwork(folder.Path());
+  folder.Enter();
 
   // A table whose last places any game beats, and bytes after it that must survive the save.
   std::vector<uint8_t> file(90);
@@ -48,11 +37,7 @@ TEST(EndToEnd, AGamePlayedToAFullWellIsRankedAndSaved) {
   PutRecord(file, 4, -2, "Low");
   PutRecord(file, 5, -3, "Lower");
   for (size_t i = 70; i < file.size(); ++i) file[i] = static_cast<uint8_t>(0xA0 + i);
-  {
-    std::ofstream out("Score.dat", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()),
-              static_cast<std::streamsize>(file.size()));
-  }
+  test::WriteBytes("Score.dat", file);
 
   HeadlessPc pc;
   pc.FixSeed(2024);
@@ -85,16 +70,8 @@ TEST(EndToEnd, AGamePlayedToAFullWellIsRankedAndSaved) {
     p.ScheduleAction(p.Now() + 100'000, watch);
   };
   pc.ScheduleAction(4'000'000, watch);
-  pc.SetPowerOffAt(600'000'000);
-
-  int status = -1;
-  try {
-    status = RunZoks(z);
-  } catch (const PowerOff&) {
-  }
-  fs::current_path(old);
-  const std::vector<uint8_t> saved = ReadBytes(dir / "Score.dat");
-  fs::remove_all(dir);
+  const std::optional<int> status = test::RunUntil(z, pc, 600);
+  const std::vector<uint8_t> saved = test::ReadBytes(folder / "Score.dat");
 
   ASSERT_TRUE(gameOver) << "the well never filled";
   EXPECT_EQ(status, 0);

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "gfx/AssetFile.h"
+#include "tests/TestKit.h"
 
 namespace zoks {
 namespace {
 
 namespace fs = std::filesystem;
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
 constexpr uint8_t kUntouched = 0x5A;
 
 Bytes WithMarker(Bytes b) {
@@ -30,22 +31,15 @@ Bytes WithMarker(Bytes b) {
 // A folder of its own for each test's files, removed afterwards.
 class AssetFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zf" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Write(const std::string& name, const Bytes& content) {
     const fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(content.data()),
-               static_cast<std::streamsize>(content.size()));
+    test::WriteBytes(p, content);
     return p.string();
   }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"assets"};
+  fs::path dir_ = scratch_.Path();
 };
 
 Bytes Concat(Bytes a, const Bytes& b) {

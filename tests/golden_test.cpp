@@ -24,6 +24,7 @@
 #include "platform/Wav.h"
 #include "platform/headless/HeadlessPc.h"
 #include "platform/headless/KeyScript.h"
+#include "tests/TestKit.h"
 
 namespace zoks {
 namespace {
@@ -155,10 +156,7 @@ std::string ScreenHash(const Pc& pc) {
   return f.Hex();
 }
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 std::string HexBytes(const std::vector<uint8_t>& bytes) {
   std::string text;
@@ -200,29 +198,12 @@ void WriteGolden(const fs::path& path, const GoldenRun& run, const Outcome& outc
   }
 }
 
-// A private copy of the data folder, so runs in parallel never share a Score.dat.
-struct ScratchData {
-  fs::path dir;
-  ScratchData() {
-    std::string pattern = (fs::temp_directory_path() / "zoks-golden-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    dir = pattern;
-    for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
-      const std::string ext = entry.path().extension().string();
-      if (ext == ".pac" || ext == ".pat")
-        fs::copy_file(entry.path(), dir / entry.path().filename());
-    }
-  }
-  ~ScratchData() {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
-
 // Replays the run and gives what it produced. Screens are hashed at their moments; when a hash
 // differs from `expected` (or when recording) the screen is written as a PNG.
 Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
-  ScratchData data;
+  // A private copy of the data folder, so runs in parallel never share a Score.dat.
+  test::ScratchFolder data("golden");
+  test::CopyArtwork(data.Path());
   if (!run.table.empty()) {
     std::vector<uint8_t> file(70, 0);
     for (size_t k = 0; k < run.table.size() && k < 5; ++k) {
@@ -231,7 +212,7 @@ Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
       file[14 * k + 1] = static_cast<uint8_t>((score >> 8) & 0xFF);
       for (size_t i = 0; i < 12; ++i) file[14 * k + 2 + i] = i < name.size() ? name[i] : ' ';
     }
-    std::ofstream out(data.dir / "Score.dat", std::ios::binary);
+    std::ofstream out(data.Path() / "Score.dat", std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(70));
   }
   KeyScript script;
@@ -266,21 +247,15 @@ Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
       }
     });
   }
-  pc.SetPowerOffAt(std::llround(run.untilSeconds * 1e6));
-
   const fs::path old = fs::current_path();
-  fs::current_path(data.dir);
+  fs::current_path(data.Path());
   std::ostringstream warnings;
   int status = 0;
   {
     Zoks z(pc, warnings);
     z.run.monitorAnswerGiven = run.monitor != 0;
     if (run.monitor) z.run.monitorAnswer = std::string(1, run.monitor);
-    try {
-      status = RunZoks(z);
-    } catch (const PowerOff&) {
-      status = 124;
-    }
+    status = test::RunUntil(z, pc, run.untilSeconds).value_or(124);
   }
   fs::current_path(old);
   // The screen the program left behind: the text screen after the table was saved.
@@ -288,9 +263,10 @@ Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
   outcome["exit"] = std::to_string(status);
   outcome["end-us"] = std::to_string(pc.Now());
   outcome["warnings"] = warnings.str().empty() ? "none" : "some";
-  outcome["score"] = HexBytes(ReadBytes(data.dir / "Score.dat"));
+  const fs::path score = data.Path() / "Score.dat";
+  outcome["score"] = HexBytes(fs::exists(score) ? ReadBytes(score) : test::Bytes{});
 
-  const fs::path wav = data.dir / "sound.wav";
+  const fs::path wav = data.Path() / "sound.wav";
   if (!WriteSpeakerWav(wav.string(), pc.GetSpeaker(), pc.Now(), error))
     throw std::runtime_error(error);
   const std::vector<uint8_t> sound = ReadBytes(wav);

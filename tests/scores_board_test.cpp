@@ -342,7 +342,7 @@ TEST(ScoreBoard, PlayAgainQuestion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.keys));
-    ScratchFolder folder;
+    ScoresFolder folder;
     ScoresFixture f;
     f.SetTable({500, 400, 300, 200, 100}, kNames);
     f.z.game.score = 0;
@@ -357,7 +357,7 @@ TEST(ScoreBoard, PlayAgainQuestion) {
       // The table is saved and the text screen is back.
       EXPECT_EQ(f.z.run.exitStatus, 0);
       EXPECT_EQ(f.pc.Mode(), DisplayMode::Text);
-      const std::vector<uint8_t> file = FileBytes("Score.dat");
+      const std::vector<uint8_t> file = ReadBytes("Score.dat");
       ASSERT_EQ(file.size(), 70u);
       EXPECT_EQ(file[0] | (file[1] << 8), 500);
       EXPECT_EQ(std::string(file.begin() + 58, file.begin() + 70), "Eve         ");

@@ -32,7 +32,7 @@ Bytes Concat(const std::vector<Bytes>& parts) {
 const std::string kNul12(12, '\0');
 
 TEST(ScoreFile, RecordsAreWrittenByteForByteAndReadBack) {
-  ScratchFolder folder;
+  ScoresFolder folder;
   ScoresFixture f;
   f.SetTable({300, -1, 32767, -32768, 0}, {"AB", "Zed", "ABCDEFGHIJKLMNO", "", "Noname"});
   f.z.run.highScores[6] = {999, "Overflow"};  // the ranking's overflow never reaches the file
@@ -47,7 +47,7 @@ TEST(ScoreFile, RecordsAreWrittenByteForByteAndReadBack) {
       Record(0x00, 0x80, "            "),
       Record(0x00, 0x00, "Noname      "),
   });
-  EXPECT_EQ(FileBytes(kFile), expected);
+  EXPECT_EQ(ReadBytes(kFile), expected);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
 
   ScoresFixture again;
@@ -91,8 +91,8 @@ TEST(ScoreFile, MissingAndShortFilesReadAsZeroBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder folder;
-    if (c.exists) WriteFileBytes(kFile, c.file);
+    ScoresFolder folder;
+    if (c.exists) WriteBytes(kFile, c.file);
     ScoresFixture f;
     f.SetTable({7, 7, 7, 7, 7}, {"old", "old", "old", "old", "old"});
     f.z.run.bestScore = 7;
@@ -105,17 +105,17 @@ TEST(ScoreFile, MissingAndShortFilesReadAsZeroBytes) {
     EXPECT_EQ(f.z.run.bestScore, c.scores[0]);
     // Reading never changes the file; a missing one is created empty.
     ASSERT_TRUE(std::filesystem::is_regular_file(kFile));
-    EXPECT_EQ(FileBytes(kFile), c.file);
+    EXPECT_EQ(ReadBytes(kFile), c.file);
   }
 }
 
 TEST(ScoreFile, FirstRunWithoutAGameLeavesSeventyZeroBytes) {
-  ScratchFolder folder;
+  ScoresFolder folder;
   ScoresFixture f;
   ASSERT_TRUE(ReadScoreFile(f.z));
-  EXPECT_EQ(FileBytes(kFile), Bytes{});
+  EXPECT_EQ(ReadBytes(kFile), Bytes{});
   EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
-  EXPECT_EQ(FileBytes(kFile), Bytes(70, 0));
+  EXPECT_EQ(ReadBytes(kFile), Bytes(70, 0));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
 }
 
@@ -123,15 +123,15 @@ TEST(ScoreFile, BytesBehindTheRecordsAreKept) {
   // 100 bytes, and a file longer than one piece of the copy.
   for (const size_t size : {size_t{100}, size_t{9000}}) {
     SCOPED_TRACE(size);
-    ScratchFolder folder;
+    ScoresFolder folder;
     Bytes old(size);
     for (size_t i = 0; i < size; ++i) old[i] = static_cast<uint8_t>(i * 7 + 3);
-    WriteFileBytes(kFile, old);
+    WriteBytes(kFile, old);
     ScoresFixture f;
     ASSERT_TRUE(ReadScoreFile(f.z));
     f.z.run.highScores[3] = {300, "AB"};
     EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
-    const Bytes now = FileBytes(kFile);
+    const Bytes now = ReadBytes(kFile);
     ASSERT_EQ(now.size(), size);
     EXPECT_TRUE(std::equal(now.begin() + 70, now.end(), old.begin() + 70));
     EXPECT_EQ(Bytes(now.begin() + 28, now.begin() + 42), Record(0x2C, 0x01, "AB          "));
@@ -142,8 +142,8 @@ TEST(ScoreFile, BytesBehindTheRecordsAreKept) {
 }
 
 TEST(ScoreFile, KeepsTheModeOfTheOldFile) {
-  ScratchFolder folder;
-  WriteFileBytes(kFile, Bytes(70, 0));
+  ScoresFolder folder;
+  WriteBytes(kFile, Bytes(70, 0));
   std::filesystem::permissions(
       kFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                  std::filesystem::perms::group_read | std::filesystem::perms::group_write);
@@ -162,7 +162,7 @@ TEST(ScoreFile, FailedSavesLeaveTheOldFileAsItWas) {
 
   {
     SCOPED_TRACE("Score.dat replaced by a folder");
-    ScratchFolder folder;
+    ScoresFolder folder;
     ScoresFixture f;
     ASSERT_TRUE(ReadScoreFile(f.z));
     std::filesystem::remove(kFile);
@@ -176,8 +176,8 @@ TEST(ScoreFile, FailedSavesLeaveTheOldFileAsItWas) {
   }
   {
     SCOPED_TRACE("the disk fills up while the new table is written");
-    ScratchFolder folder;
-    WriteFileBytes(kFile, old);
+    ScoresFolder folder;
+    WriteBytes(kFile, old);
     ScoresFixture f;
     ASSERT_TRUE(ReadScoreFile(f.z));
     f.z.run.highScores[1] = {500, "Bea"};
@@ -196,13 +196,13 @@ TEST(ScoreFile, FailedSavesLeaveTheOldFileAsItWas) {
     EXPECT_EQ(seen.substr(0, 2), "1 ") << seen;
     EXPECT_NE(seen.find("Score.dat.tmp-"), std::string::npos) << seen;
     EXPECT_NE(seen.find("File too large"), std::string::npos) << seen;
-    EXPECT_EQ(FileBytes(kFile), old);
+    EXPECT_EQ(ReadBytes(kFile), old);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
   }
   {
     SCOPED_TRACE("a read-only Score.dat");
-    ScratchFolder folder;
-    WriteFileBytes(kFile, old);
+    ScoresFolder folder;
+    WriteBytes(kFile, old);
     std::filesystem::permissions(kFile, std::filesystem::perms::owner_read |
                                             std::filesystem::perms::group_read |
                                             std::filesystem::perms::others_read);
@@ -221,15 +221,15 @@ TEST(ScoreFile, FailedSavesLeaveTheOldFileAsItWas) {
     ASSERT_NE(split, std::string::npos) << seen;
     EXPECT_NE(seen.substr(0, split).find("Score.dat is not writable"), std::string::npos) << seen;
     EXPECT_NE(seen.find("Permission denied", split), std::string::npos) << seen;
-    EXPECT_EQ(FileBytes(kFile), old);
+    EXPECT_EQ(ReadBytes(kFile), old);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
   }
 }
 
 TEST(ScoreFile, AFolderThatTakesNoNewFilesStillSavesIntoAWritableScoreFile) {
-  ScratchFolder folder;
+  ScoresFolder folder;
   Bytes old(100, 0x5A);
-  WriteFileBytes(kFile, old);
+  WriteBytes(kFile, old);
   std::filesystem::permissions(kFile, std::filesystem::perms::all);
   std::filesystem::permissions(
       folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
@@ -243,7 +243,7 @@ TEST(ScoreFile, AFolderThatTakesNoNewFilesStillSavesIntoAWritableScoreFile) {
            f.warnings.str();
   });
   EXPECT_EQ(seen, "read 0\n");
-  const Bytes now = FileBytes(kFile);
+  const Bytes now = ReadBytes(kFile);
   ASSERT_EQ(now.size(), 100u);
   EXPECT_EQ(Bytes(now.begin(), now.begin() + 14), Record(0x2C, 0x01, "AB          "));
   EXPECT_EQ(Bytes(now.begin() + 14, now.begin() + 28), Record(0x5A, 0x5A, std::string(12, 0x5A)));
@@ -254,7 +254,7 @@ TEST(ScoreFile, AFolderThatTakesNoNewFilesStillSavesIntoAWritableScoreFile) {
 TEST(ScoreFile, UnreadableOrUncreatableFilesAreReported) {
   {
     SCOPED_TRACE("Score.dat is a folder");
-    ScratchFolder folder;
+    ScoresFolder folder;
     std::filesystem::create_directory(kFile);
     ScoresFixture f;
     EXPECT_FALSE(ReadScoreFile(f.z));
@@ -263,8 +263,8 @@ TEST(ScoreFile, UnreadableOrUncreatableFilesAreReported) {
   }
   {
     SCOPED_TRACE("Score.dat may not be read");
-    ScratchFolder folder;
-    WriteFileBytes(kFile, Bytes(70, 1));
+    ScoresFolder folder;
+    WriteBytes(kFile, Bytes(70, 1));
     std::filesystem::permissions(kFile, std::filesystem::perms::owner_write);
     ScoresFixture f;
     const std::string seen = AsPlainUser([&] {
@@ -275,7 +275,7 @@ TEST(ScoreFile, UnreadableOrUncreatableFilesAreReported) {
   }
   {
     SCOPED_TRACE("a missing Score.dat in a folder that takes no new files");
-    ScratchFolder folder;
+    ScoresFolder folder;
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read |
                                                     std::filesystem::perms::owner_exec |
                                                     std::filesystem::perms::others_read |

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/Fixtures.h"
+#include "tests/TestKit.h"
 
 namespace zoks::test {
 
@@ -131,54 +132,15 @@ inline int Pixel(const Frame& f, int x, int y) {
   return f[static_cast<size_t>(y * kScreenWidth + x)];
 }
 
-inline std::vector<uint8_t> FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-// A fresh empty folder made the current directory for the life of the object, since the game
-// keeps Score.dat in the current directory. The old directory comes back afterwards and the
-// folder is removed, whatever modes a test gave it.
-class ScratchFolder {
+// A scratch folder made the current directory for the life of the object, since the game keeps
+// Score.dat in the current directory; open to everybody, so a test can run as an unprivileged
+// user inside it.
+class ScoresFolder : public ScratchFolder {
  public:
-  ScratchFolder() {
-    old_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "zoks-scores-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    // Open to everybody, so a test can run as an unprivileged user inside it.
-    std::filesystem::permissions(path_, std::filesystem::perms::all);
-    std::filesystem::current_path(path_);
+  ScoresFolder() : ScratchFolder("scores") {
+    std::filesystem::permissions(Path(), std::filesystem::perms::all);
+    Enter();
   }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::permissions(path_, std::filesystem::perms::all, ec);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ec)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, ec);
-    }
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  // Names in the folder, sorted.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path old_;
-  std::filesystem::path path_;
 };
 
 // Runs `work` in a child process and gives back the text it returns, through a pipe. With

@@ -10,38 +10,22 @@
 #include "game/Flow.h"
 #include "platform/Keys.h"
 #include "platform/headless/HeadlessPc.h"
+#include "tests/TestKit.h"
 
 namespace zoks {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
+using test::RunUntil;
 
 // A fresh copy of the built data folder as the current directory, for one test.
 class InDataFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("zoks-screens-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    ASSERT_TRUE(fs::exists(fs::path(ZOKS_DATA_DIR) / "Pal.pat")) << "the artwork is not built";
-    for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
-      const std::string ext = entry.path().extension().string();
-      if (ext == ".pac" || ext == ".pat")
-        fs::copy_file(entry.path(), dir_ / entry.path().filename());
-    }
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    test::CopyArtwork(folder_.Path());
+    folder_.Enter();
   }
 
   // Types the keys at one-second steps from `fromSeconds` on.
@@ -55,7 +39,7 @@ class InDataFolder : public ::testing::Test {
   static KeyPress Named(const char* name) { return *KeyFromName(name); }
   static KeyPress Char(char c) { return KeyForCharacter(static_cast<uint8_t>(c)); }
 
-  fs::path old_, dir_;
+  test::ScratchFolder folder_{"screens"};
   HeadlessPc pc_;
   std::ostringstream warnings_;
 };
@@ -107,22 +91,6 @@ TEST_F(InDataFolder, StartUpLeavesABlackScreenAndTheCursorImage) {
   EXPECT_EQ(z.game.nextColours[0], 0);
 }
 
-// Runs the program to its end (or until the PC is switched off at `offSeconds`).
-struct RunResult {
-  int status = -1;
-  bool poweredOff = false;
-};
-RunResult RunUntil(Zoks& z, HeadlessPc& pc, double offSeconds) {
-  pc.SetPowerOffAt(static_cast<int64_t>(offSeconds * 1e6));
-  RunResult r;
-  try {
-    r.status = RunZoks(z);
-  } catch (const PowerOff&) {
-    r.poweredOff = true;
-  }
-  return r;
-}
-
 TEST_F(InDataFolder, CursorMovesAndWraps) {
   struct Case {
     const char* name;
@@ -151,8 +119,8 @@ TEST_F(InDataFolder, CursorMovesAndWraps) {
     z.run.monitorAnswer = "C";
     double t = 3;
     for (const KeyPress& k : c.keys) pc.ScheduleKey(static_cast<int64_t>((t += 0.5) * 1e6), k);
-    const RunResult r = RunUntil(z, pc, t + 1);
-    ASSERT_TRUE(r.poweredOff);
+    const std::optional<int> status = RunUntil(z, pc, t + 1);
+    ASSERT_FALSE(status) << "the program ended by itself";
     EXPECT_EQ(z.game.level, c.level);
     EXPECT_EQ(z.run.cursorX, 99 + 24 * c.level);
     XorImage(z.screen, 1, z.run.cursorX, 119, View(z.run.buffers.cursorImage));
@@ -187,8 +155,8 @@ TEST_F(InDataFolder, HelpTurnsPagesAndPutsTheTitleBack) {
   pc_.ScheduleKey(10'000'000, Named("Esc"));
   pc_.ScheduleAction(10'500'000, grab(restored));
   pc_.ScheduleKey(11'000'000, Named("Right"));  // the level select goes on
-  const RunResult r = RunUntil(z, pc_, 12);
-  ASSERT_TRUE(r.poweredOff);
+  const std::optional<int> status = RunUntil(z, pc_, 12);
+  ASSERT_FALSE(status) << "the program ended by itself";
   ASSERT_FALSE(title.empty());
   EXPECT_NE(page1, title);
   EXPECT_NE(page2, page1);
@@ -205,9 +173,8 @@ TEST_F(InDataFolder, EscOnTheTitleSavesAndEnds) {
   z.run.monitorAnswerGiven = true;
   z.run.monitorAnswer = "C";
   pc_.ScheduleKey(3'000'000, Named("Esc"));
-  const RunResult r = RunUntil(z, pc_, 60);
-  EXPECT_FALSE(r.poweredOff);
-  EXPECT_EQ(r.status, 0);
+  const std::optional<int> status = RunUntil(z, pc_, 60);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(pc_.Mode(), DisplayMode::Text);
   EXPECT_EQ(ReadBytes("Score.dat"), std::vector<uint8_t>(70, 0));
 }
@@ -215,17 +182,13 @@ TEST_F(InDataFolder, EscOnTheTitleSavesAndEnds) {
 TEST_F(InDataFolder, SavingKeepsWhatFollowsTheTable) {
   std::vector<uint8_t> file(100);
   for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 7 + 1);
-  {
-    std::ofstream out("Score.dat", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()),
-              static_cast<std::streamsize>(file.size()));
-  }
+  test::WriteBytes("Score.dat", file);
   Zoks z(pc_, warnings_);
   z.run.monitorAnswerGiven = true;
   z.run.monitorAnswer = "C";
   pc_.ScheduleKey(3'000'000, Named("Esc"));
-  const RunResult r = RunUntil(z, pc_, 60);
-  EXPECT_EQ(r.status, 0);
+  const std::optional<int> status = RunUntil(z, pc_, 60);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(z.run.bestScore, static_cast<int16_t>(file[0] | file[1] << 8));
   EXPECT_EQ(ReadBytes("Score.dat"), file);
 }
@@ -242,8 +205,8 @@ TEST_F(InDataFolder, MissingArtworkIsNamedAndTheGameGoesOn) {
   z.run.monitorAnswer = "C";
   pc_.ScheduleKey(3'000'000, Named("Enter"));  // level 1, whose picture is damaged
   pc_.ScheduleKey(8'000'000, Named("Esc"));
-  const RunResult r = RunUntil(z, pc_, 60);
-  EXPECT_TRUE(r.poweredOff || r.status == 0);
+  const std::optional<int> status = RunUntil(z, pc_, 60);
+  EXPECT_TRUE(!status || *status == 0);
   const std::string said = warnings_.str();
   EXPECT_NE(said.find("Pic6.pac"), std::string::npos) << said;
   EXPECT_NE(said.find("Gscr.pac"), std::string::npos) << said;

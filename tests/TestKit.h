@@ -1,0 +1,130 @@
+// What many tests share: files read and written whole, a private scratch folder (with the built
+// artwork in it when wanted), and the whole game run on a headless PC until it ends or the PC is
+// switched off.
+#pragma once
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/Flow.h"
+#include "platform/headless/HeadlessPc.h"
+
+namespace zoks::test {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// A whole file. Throws when it cannot be read, so a missing file fails the test by name.
+inline Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes a whole file afresh. Throws when it cannot be written.
+inline void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Sets or clears the immutable flag (chattr +i): a file or folder that even root may not change.
+// False where the file system or the user's rights do not allow it.
+inline bool SetImmutable(const fs::path& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (ok) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return ok;
+}
+
+// Copies the twelve artwork files of the build into a folder.
+inline void CopyArtwork(const fs::path& to) {
+  if (!fs::exists(fs::path(ZOKS_DATA_DIR) / "Pal.pat"))
+    throw std::runtime_error("the artwork is not built in " ZOKS_DATA_DIR);
+  for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
+    const std::string ext = entry.path().extension().string();
+    if (ext == ".pac" || ext == ".pat") fs::copy_file(entry.path(), to / entry.path().filename());
+  }
+}
+
+// A fresh folder of one test's own under the temporary folder, so copies of the tests running
+// at the same time never meet. Removed with everything in it afterwards, whatever modes or
+// immutable flags a test gave it; when entered, the old current directory comes back first.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(std::string_view purpose = "test") {
+    std::string pattern =
+        (fs::temp_directory_path() / ("zoks-" + std::string(purpose) + "-XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (old_) fs::current_path(*old_, ec);
+    SetImmutable(path_, false);
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+      SetImmutable(entry.path(), false);
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    }
+    fs::remove_all(path_, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const fs::path& Path() const { return path_; }
+  fs::path operator/(const fs::path& name) const { return path_ / name; }
+  // Makes the folder the current directory (where the game keeps Score.dat and finds its
+  // artwork) until the folder goes.
+  void Enter() {
+    if (!old_) old_ = fs::current_path();
+    fs::current_path(path_);
+  }
+  // What the folder holds, by name, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(path_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+  std::optional<fs::path> old_;
+};
+
+// Runs the game on the PC, switching the PC off at `offSeconds` of simulated time. Gives the
+// program's exit status, or nothing when the PC was switched off first.
+inline std::optional<int> RunUntil(Zoks& z, HeadlessPc& pc, double offSeconds) {
+  pc.SetPowerOffAt(std::llround(offSeconds * 1e6));
+  try {
+    return RunZoks(z);
+  } catch (const PowerOff&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace zoks::test
