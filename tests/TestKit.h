@@ -86,6 +86,7 @@ class ScratchFolder {
     SetImmutable(path_, false);
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
     for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
+      if (entry.is_symlink(ec)) continue;  // a link is removed, never what it points to
       SetImmutable(entry.path(), false);
       fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }

@@ -90,31 +90,9 @@ TEST(PlayerFolder, FollowsTheXdgVariablesAndFallsBackOnHome) {
   }
 }
 
-// A temporary folder of one test's own, removed afterwards.
-class Scratch {
- public:
-  Scratch() {
-    std::string name = (fs::temp_directory_path() / "zoks-files-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
-    root_ = name;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    SetImmutable(root_ / "locked", false);
-    fs::permissions(root_ / "locked", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(root_, ec);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-};
-
 TEST(MakeFolder, MakesWhatIsMissingForItsOwnerAlone) {
-  Scratch scratch;
-  const fs::path kept = scratch.root() / "kept";
+  ScratchFolder scratch;
+  const fs::path kept = scratch.Path() / "kept";
   fs::create_directory(kept);
   fs::permissions(kept, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
   const fs::path wanted = kept / "share" / "zoks";
@@ -127,26 +105,26 @@ TEST(MakeFolder, MakesWhatIsMissingForItsOwnerAlone) {
   ASSERT_TRUE(MakeFolder(wanted.string() + "/", error)) << "made already: " << error;
 
   // A file where a folder should be.
-  WriteBytes(scratch.root() / "file", {1});
-  EXPECT_FALSE(MakeFolder(scratch.root() / "file" / "zoks", error));
+  WriteBytes(scratch.Path() / "file", {1});
+  EXPECT_FALSE(MakeFolder(scratch.Path() / "file" / "zoks", error));
   EXPECT_EQ(error,
-            "cannot create the folder " + (scratch.root() / "file").string() + ": Not a directory");
+            "cannot create the folder " + (scratch.Path() / "file").string() + ": Not a directory");
 }
 
 // A program's folder laid out as a build (program and data/) or as an install (bin/ and
 // share/games/zoks/), and the player's home, all inside one scratch folder.
 struct Layout {
-  Scratch scratch;
-  fs::path home() const { return scratch.root() / "home"; }
+  ScratchFolder scratch;
+  fs::path home() const { return scratch.Path() / "home"; }
   fs::path player() const { return home() / ".local/share/zoks"; }
   fs::path Build() const {
-    fs::create_directories(scratch.root() / "build/data");
-    return scratch.root() / "build/zoks";
+    fs::create_directories(scratch.Path() / "build/data");
+    return scratch.Path() / "build/zoks";
   }
   fs::path Install() const {
-    fs::create_directories(scratch.root() / "usr/bin");
-    fs::create_directories(scratch.root() / "usr/share/games/zoks");
-    return scratch.root() / "usr/bin/zoks";
+    fs::create_directories(scratch.Path() / "usr/bin");
+    fs::create_directories(scratch.Path() / "usr/share/games/zoks");
+    return scratch.Path() / "usr/bin/zoks";
   }
 };
 
@@ -166,7 +144,7 @@ Outcome Choose(const std::string& dataOption, const fs::path& program, const Env
 
 TEST(GameFiles, ArtworkComesFromTheOptionTheVariableOrBesideTheProgram) {
   Layout l;
-  const fs::path r = l.scratch.root();
+  const fs::path r = l.scratch.Path();
   const fs::path built = l.Build();
   const fs::path installed = l.Install();
   fs::create_directories(r / "shared");
@@ -207,7 +185,7 @@ TEST(GameFiles, ArtworkComesFromTheOptionTheVariableOrBesideTheProgram) {
 
 TEST(GameFiles, AMissingFolderIsNamedInFull) {
   Layout l;
-  const fs::path r = l.scratch.root();
+  const fs::path r = l.scratch.Path();
   WriteBytes(r / "file", {1});
   const Env home{{"HOME", l.home().string()}};
   struct Case {
@@ -258,7 +236,7 @@ TEST(GameFiles, AMissingFolderIsNamedInFull) {
 TEST(GameFiles, AnOlderBuildsTableIsCopiedOnceAndKept) {
   Layout l;
   const fs::path program = l.Build();
-  const fs::path old = l.scratch.root() / "build/data/Score.dat";
+  const fs::path old = l.scratch.Path() / "build/data/Score.dat";
   const Bytes table(70, 'a');
   const Bytes tail = [] {
     Bytes b(70, 'b');

@@ -34,24 +34,17 @@ namespace fs = std::filesystem;
 // and removed at its end), wherever the clone lies.
 class DeepDataFolder {
  public:
-  DeepDataFolder() {
-    std::string name = (fs::temp_directory_path() / "zoks-art-XXXXXX").string();
-    if (!mkdtemp(name.data())) throw std::runtime_error("cannot make a temporary folder");
-    root_ = name;
+  DeepDataFolder() : root_("art") {
     const fs::path deep = root_ / "home/player/Games/arcade-classics" /
                           "a-folder-name-as-long-as-the-ones-players-give-their-clones";
     fs::create_directories(deep);
     link_ = deep / "data";
     fs::create_directory_symlink(fs::absolute(ZOKS_DATA_DIR), link_);
   }
-  ~DeepDataFolder() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   const fs::path& path() const { return link_; }
 
  private:
-  fs::path root_;
+  test::ScratchFolder root_;
   fs::path link_;
 };
 
