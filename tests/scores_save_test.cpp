@@ -86,15 +86,15 @@ TEST(ScoreSave, MergesThisRunsEntriesIntoWhatAnotherGameSaved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder folder;
+    ScoresFolder folder;
     Bytes file = BytesOf(c.now);
     file.insert(file.end(), {1, 2, 3});
-    WriteFileBytes("Score.dat", file);
+    WriteBytes("Score.dat", file);
     std::string why;
     ASSERT_TRUE(SaveScoreRecords("Score.dat", kRead, c.mine, why)) << why;
     Bytes expected = BytesOf(c.saved);
     expected.insert(expected.end(), {1, 2, 3});
-    EXPECT_EQ(FileBytes("Score.dat"), expected);
+    EXPECT_EQ(ReadBytes("Score.dat"), expected);
   }
 }
 
@@ -102,8 +102,8 @@ TEST(ScoreSave, MergesThisRunsEntriesIntoWhatAnotherGameSaved) {
 TEST(ScoreSave, WaitsForAnotherGamesSaveButNotForEver) {
   for (const bool released : {true, false}) {
     SCOPED_TRACE(released ? "released after 200 ms" : "held on");
-    ScratchFolder folder;
-    WriteFileBytes("Score.dat", BytesOf(kRead));
+    ScoresFolder folder;
+    WriteBytes("Score.dat", BytesOf(kRead));
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t holder = fork();
@@ -130,11 +130,11 @@ TEST(ScoreSave, WaitsForAnotherGamesSaveButNotForEver) {
     close(ready[1]);
     if (released) {
       EXPECT_TRUE(saved) << why;
-      EXPECT_EQ(Head(FileBytes("Score.dat")), mine);
+      EXPECT_EQ(Head(ReadBytes("Score.dat")), mine);
     } else {
       EXPECT_FALSE(saved);
       EXPECT_EQ(why, "Score.dat is being saved by another game and stayed locked for 1 s");
-      EXPECT_EQ(Head(FileBytes("Score.dat")), kRead);
+      EXPECT_EQ(Head(ReadBytes("Score.dat")), kRead);
     }
   }
 }
@@ -151,16 +151,16 @@ TEST(ScoreSave, LongFilesAreWrittenInPlaceAndKeepTheirTail) {
       TableOf({{901, "Mine"}, {900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    ScratchFolder folder;
+    ScoresFolder folder;
     Bytes file(static_cast<size_t>(c.size));
     for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 13 + 1);
-    WriteFileBytes("Score.dat", file);
+    WriteBytes("Score.dat", file);
     const ScoreRecords loaded = Head(file);
     const ino_t before = Inode("Score.dat");
     std::string why;
     ASSERT_TRUE(SaveScoreRecords("Score.dat", loaded, mine, why)) << why;
     EXPECT_EQ(Inode("Score.dat") != before, c.replaced);
-    const Bytes now = FileBytes("Score.dat");
+    const Bytes now = ReadBytes("Score.dat");
     ASSERT_EQ(now.size(), std::max<size_t>(file.size(), 70));
     EXPECT_EQ(Head(now), mine);
     EXPECT_TRUE(
@@ -171,8 +171,8 @@ TEST(ScoreSave, LongFilesAreWrittenInPlaceAndKeepTheirTail) {
 
 // A 1 GiB file that is almost all hole: the save neither fills the hole nor copies it.
 TEST(ScoreSave, AHugeSparseFileStaysSparse) {
-  ScratchFolder folder;
-  WriteFileBytes("Score.dat", BytesOf(kRead));
+  ScoresFolder folder;
+  WriteBytes("Score.dat", BytesOf(kRead));
   constexpr off_t kSize = off_t{1} << 30;
   {
     const int fd = open("Score.dat", O_WRONLY);
@@ -208,9 +208,9 @@ TEST(ScoreSave, FollowsOnlyTrustedLinksToTheFileTheyName) {
       TableOf({{901, "Mine"}, {900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}});
   {
     SCOPED_TRACE("a symbolic link, and a link to that link, of the player's own");
-    ScratchFolder folder;
+    ScoresFolder folder;
     fs::create_directory("shared");
-    WriteFileBytes("shared/table", BytesOf(kRead));
+    WriteBytes("shared/table", BytesOf(kRead));
     fs::create_symlink("table", "shared/alias");
     fs::create_symlink("shared/alias", "Score.dat");
     std::string why;
@@ -219,27 +219,27 @@ TEST(ScoreSave, FollowsOnlyTrustedLinksToTheFileTheyName) {
     EXPECT_EQ(read, kRead);
     ASSERT_TRUE(SaveScoreRecords("Score.dat", kRead, mine, why)) << why;
     EXPECT_TRUE(fs::is_symlink("Score.dat"));
-    EXPECT_EQ(Head(FileBytes("shared/table")), mine);
+    EXPECT_EQ(Head(ReadBytes("shared/table")), mine);
     EXPECT_TRUE(fs::is_symlink("shared/alias"));
     EXPECT_EQ(fs::hard_link_count("shared/table"), 1u);
   }
   {
     SCOPED_TRACE("a hard link in the player's own folder: both names see the new table");
-    ScratchFolder folder;
+    ScoresFolder folder;
     fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
-    WriteFileBytes("table", BytesOf(kRead));
+    WriteBytes("table", BytesOf(kRead));
     fs::create_hard_link("table", "Score.dat");
     std::string why;
     ASSERT_TRUE(SaveScoreRecords("Score.dat", kRead, mine, why)) << why;
-    EXPECT_EQ(Head(FileBytes("table")), mine);
+    EXPECT_EQ(Head(ReadBytes("table")), mine);
     EXPECT_EQ(fs::hard_link_count("table"), 2u);
   }
   {
     SCOPED_TRACE("a hard link to a file only the player may write, in a folder anyone may write");
-    ScratchFolder folder;  // open to everybody
-    WriteFileBytes("private", BytesOf(kRead));
+    ScoresFolder folder;  // open to everybody
+    WriteBytes("private", BytesOf(kRead));
     fs::permissions("private", fs::perms::owner_read | fs::perms::owner_write);
     fs::create_hard_link("private", "Score.dat");
     std::string why;
@@ -247,11 +247,11 @@ TEST(ScoreSave, FollowsOnlyTrustedLinksToTheFileTheyName) {
     EXPECT_EQ(why,
               "Score.dat is another name of one of your own files, in a folder other users may "
               "write; not written");
-    EXPECT_EQ(Head(FileBytes("private")), kRead);
+    EXPECT_EQ(Head(ReadBytes("private")), kRead);
   }
   {
     SCOPED_TRACE("links in a ring");
-    ScratchFolder folder;
+    ScoresFolder folder;
     fs::create_symlink("b", "Score.dat");
     fs::create_symlink("Score.dat", "b");
     std::string why;
@@ -262,8 +262,8 @@ TEST(ScoreSave, FollowsOnlyTrustedLinksToTheFileTheyName) {
   if (geteuid() != 0) GTEST_SKIP() << "a link made by another user needs root to make";
   {
     SCOPED_TRACE("a link made by another user");
-    ScratchFolder folder;
-    WriteFileBytes("mine", BytesOf(kRead));
+    ScoresFolder folder;
+    WriteBytes("mine", BytesOf(kRead));
     fs::permissions("mine", fs::perms::owner_read | fs::perms::owner_write);
     ASSERT_EQ(chown("mine", 65534, 65534), 0);
     fs::create_symlink("mine", "Score.dat");
@@ -280,15 +280,15 @@ TEST(ScoreSave, FollowsOnlyTrustedLinksToTheFileTheyName) {
     const std::string reason =
         "Score.dat is a link made by another user (uid 4242), and is not followed";
     EXPECT_EQ(seen, "refused|" + reason + "|refused|" + reason);
-    EXPECT_EQ(Head(FileBytes("mine")), kRead);
+    EXPECT_EQ(Head(ReadBytes("mine")), kRead);
   }
 }
 
 // A killed save leaves its temporary file; the next save removes those that are old enough, and
 // nothing else.
 TEST(ScoreSave, RemovesLeftoversOfKilledSaves) {
-  ScratchFolder folder;
-  WriteFileBytes("Score.dat", BytesOf(kRead));
+  ScoresFolder folder;
+  WriteBytes("Score.dat", BytesOf(kRead));
   const struct {
     const char* name;
     bool old;
@@ -302,7 +302,7 @@ TEST(ScoreSave, RemovesLeftoversOfKilledSaves) {
   };
   const timeval twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
   for (const auto& f : files) {
-    WriteFileBytes(f.name, Bytes(100, 7));
+    WriteBytes(f.name, Bytes(100, 7));
     if (f.old) {
       ASSERT_EQ(utimes(f.name, twoHoursAgo), 0);
     }
@@ -335,7 +335,7 @@ TEST(ScoreSave, RefusesWhatIsNotARegularFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder folder;
+    ScoresFolder folder;
     c.make();
     std::string why;
     ScoreRecords read{};

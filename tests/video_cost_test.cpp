@@ -96,13 +96,9 @@ struct Timeline {
 };
 
 Timeline PlayUntilTheWellIsFull(double videoByteCostUs) {
-  namespace fs = std::filesystem;
-  test::ScratchFolder folder;
-  for (const auto& entry : fs::directory_iterator(ZOKS_DATA_DIR)) {
-    const std::string ext = entry.path().extension().string();
-    if (ext == ".pac" || ext == ".pat")
-      fs::copy_file(entry.path(), folder.Path() / entry.path().filename());
-  }
+  test::ScratchFolder folder("video-cost");
+  test::CopyArtwork(folder.Path());
+  folder.Enter();
   HeadlessPc pc;
   pc.SetVideoByteCost(videoByteCostUs);
   pc.FixSeed(99);
