@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -158,10 +159,6 @@ TEST(ArtFiles, TheBuildGivesTheSameBytesEveryTime) {
 }
 
 TEST(ArtFiles, PalettesKeepTheTextColoursAndLeaveTheTopBlack) {
-  static constexpr uint8_t kText[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                           {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                           {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                           {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   const Buffer pal = Load("Pal.pat", capacity::kPaletteList);
   std::vector<Palette> palettes;
   for (int n = 1; n <= 6; ++n) palettes.push_back(PaletteAfter(pal, n));
@@ -169,8 +166,14 @@ TEST(ArtFiles, PalettesKeepTheTextColoursAndLeaveTheTopBlack) {
   palettes.push_back(PaletteAfter(board, 1));
   for (size_t p = 0; p < palettes.size(); ++p) {
     SCOPED_TRACE("palette " + std::to_string(p + 1));
-    for (size_t c = 1; c < 16; ++c) {
-      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(palettes[p][3 * c + k], kText[c][k]) << c;
+    // The title keeps all fifteen classic text colours; each level chooses its own colour 6
+    // (the preview fill and the X marks); the board has its own readable set.
+    for (int c = 1; c < 16 && p < 6; ++c) {
+      if (p > 0 && c == 6) continue;
+      const Rgb classic = art::TextColour(c), stored = ColourOf(palettes[p], c);
+      EXPECT_EQ(stored.r, classic.r) << c;
+      EXPECT_EQ(stored.g, classic.g) << c;
+      EXPECT_EQ(stored.b, classic.b) << c;
     }
     for (size_t i = 3; i < 768; ++i) EXPECT_LE(palettes[p][i], 63);
     for (size_t i = 3 * 191; i < 768; ++i) EXPECT_EQ(palettes[p][i], 0);
@@ -333,6 +336,138 @@ TEST(ArtFiles, TheCursorLightsEveryLevelButtonReadably) {
     EXPECT_GT(contrast(litDigit, litFace), 20);
     EXPECT_GT(contrast(face, litFace), 15);
     EXPECT_GT(contrast(ring, litRing), 15);
+  }
+}
+
+// --- Readability, measured as the web's accessibility guidelines do --------------------------
+
+TEST(ArtContrast, RatiosMatchTheGuidelinesFigures) {
+  const struct {
+    Rgb a, b;
+    double ratio;
+  } cases[] = {
+      {{63, 63, 63}, {0, 0, 0}, 21.0},  // white on black
+      {{0, 0, 0}, {63, 63, 63}, 21.0},  // either way round
+      {{63, 0, 0}, {0, 0, 0}, 5.25},    // pure red, green and blue on black
+      {{0, 63, 0}, {0, 0, 0}, 15.30},    {{0, 0, 63}, {0, 0, 0}, 2.44},
+      {{30, 30, 30}, {30, 30, 30}, 1.0}, {{29, 29, 29}, {63, 63, 63}, 4.61},  // shown as #757575
+  };
+  for (const auto& c : cases) EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01);
+  // Lightening keeps a colour that already reads, and reaches the ratio once stored.
+  const Rgb field{4, 5, 18};
+  const Rgb yellow = LightenForContrast({63, 63, 21}, field, 4.5);
+  EXPECT_EQ(yellow.b, 21);
+  for (int i = 1; i < 16; ++i) {
+    const Rgb c = LightenForContrast(art::TextColour(i), field, 4.5);
+    EXPECT_GE(ContrastRatio(c, field), 4.5) << i;
+  }
+}
+
+// Hue in degrees (0 to 360) of a colour with some colour in it.
+double Hue(Rgb c) {
+  const double hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  double h;
+  if (hi == c.r) {
+    h = (c.g - c.b) / (hi - lo);
+  } else if (hi == c.g) {
+    h = 2 + (c.b - c.r) / (hi - lo);
+  } else {
+    h = 4 + (c.r - c.g) / (hi - lo);
+  }
+  return std::fmod(h * 60 + 360, 360);
+}
+
+TEST(ArtContrast, EveryTextColourReadsOnTheBoardsFieldInItsOwnHue) {
+  const Buffer list = Unpack("Sboard.pac", capacity::kScoreBoardPacked, capacity::kPictureBuffer);
+  const std::optional<ImageView> board = FindImage(1, list);
+  ASSERT_TRUE(board);
+  const Palette palette = PaletteAfter(list, 1);
+  Screen320 s;
+  RevealImage(s.screen, 1, (320 - board->width) / 2, (200 - board->height) / 2, list);
+  // The field, where the game takes the colour it erases text with.
+  const Rgb field = ColourOf(palette, ReadPixel(s.screen, 160, 100));
+  for (int c = 1; c < 16; ++c) {
+    SCOPED_TRACE("colour " + std::to_string(c));
+    const Rgb shown = ColourOf(palette, c), classic = art::TextColour(c);
+    EXPECT_GE(ContrastRatio(shown, field), 4.5);
+    if (classic.r == classic.g && classic.g == classic.b) {
+      EXPECT_TRUE(shown.r == shown.g && shown.g == shown.b) << "a grey stays grey";
+    } else {
+      const double turn = std::abs(Hue(shown) - Hue(classic));
+      EXPECT_LE(std::min(turn, 360 - turn), 4.0) << Hue(shown) << " against " << Hue(classic);
+    }
+  }
+}
+
+TEST(ArtContrast, EachLevelsXMarksStandOutOnEveryZok) {
+  const Buffer pal = Load("Pal.pat", capacity::kPaletteList);
+  // The game writes "X" in colour 6 at (4, 5) inside each cell being cleared. It stands on the
+  // zok's shading, from shadow to highlight: what it must stand out from is the zok as the
+  // eye takes it in under the mark, the mean luminance of the pixels it covers.
+  const uint8_t* glyph = &kFont8x8[static_cast<size_t>('X' * 8)];
+  for (const char* set : {"Ball.pac", "Ball26.pac"}) {
+    const Buffer zoks = Unpack(set, capacity::kWellBuffer, capacity::kPieceList);
+    for (int level = 1; level <= 5; ++level) {
+      const Palette palette = PaletteAfter(pal, level + 1);
+      for (int k = 1; k <= 5; ++k) {
+        const std::optional<ImageView> zok = FindImage(k, zoks);
+        ASSERT_TRUE(zok);
+        double sum = 0;
+        int count = 0;
+        for (int gy = 0; gy < 8; ++gy) {
+          for (int gx = 0; gx < 8; ++gx) {
+            if (!(glyph[gy] & (0x80 >> gx))) continue;
+            const int under = zoks[zok->pixelOffset + static_cast<size_t>((5 + gy) * 15 + 4 + gx)];
+            sum += RelativeLuminance(ColourOf(palette, under));
+            ++count;
+          }
+        }
+        const double zokLight = sum / count, markLight = RelativeLuminance(ColourOf(palette, 6));
+        const double ratio =
+            (std::max(zokLight, markLight) + 0.05) / (std::min(zokLight, markLight) + 0.05);
+        EXPECT_GE(ratio, 3.0) << set << ", zok " << k << " at level " << level;
+      }
+    }
+  }
+}
+
+TEST(ArtContrast, TheTitlesKeyLinesRead) {
+  const Buffer pixels = DecodePicture(6);
+  const Buffer pal = Load("Pal.pat", capacity::kPaletteList);
+  const Palette palette = PaletteAfter(pal, 1);
+  const struct {
+    std::string text;
+    int y;
+  } lines[] = {{"ENTER OR SPACE PLAYS", 156}, {"F1 HELP   ESC QUITS", 168}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.text);
+    const int x0 = 160 - static_cast<int>(line.text.size()) * 4;
+    // The face is where the font sets pixels; what it stands on is every other pixel that
+    // touches it, beside or corner to corner.
+    std::set<int> face, around;
+    std::set<std::pair<int, int>> inked;
+    for (size_t i = 0; i < line.text.size(); ++i) {
+      const uint8_t* glyph = &kFont8x8[static_cast<size_t>(line.text[i]) * 8];
+      for (int gy = 0; gy < 8; ++gy) {
+        for (int gx = 0; gx < 8; ++gx) {
+          if (glyph[gy] & (0x80 >> gx))
+            inked.insert({x0 + 8 * static_cast<int>(i) + gx, line.y + gy});
+        }
+      }
+    }
+    for (const auto& [x, y] : inked) {
+      face.insert(pixels[static_cast<size_t>(y * 320 + x)]);
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!inked.count({x + dx, y + dy})) {
+            around.insert(pixels[static_cast<size_t>((y + dy) * 320 + x + dx)]);
+          }
+        }
+      }
+    }
+    ASSERT_EQ(face.size(), 1u);
+    const Rgb text = ColourOf(palette, *face.begin());
+    for (int c : around) EXPECT_GE(ContrastRatio(text, ColourOf(palette, c)), 4.5) << c;
   }
 }
 

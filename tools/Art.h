@@ -37,6 +37,8 @@ struct Picture {
 
 // The sixteen text colours and the colours every game palette shares (zoks, greys).
 Palette BasePalette();
+// The PC's classic text colour i (0 to 15), which BasePalette holds.
+Rgb TextColour(int i);
 // The title (level select) picture with palette 1.
 Picture TitlePicture();
 // The picture of level 0 to 4 with its palette (palettes 2 to 6).

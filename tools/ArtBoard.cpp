@@ -25,7 +25,12 @@ Picture ScoreBoard() {
   RampThrough(pal, kTitle, kTitleN, {{63, 63, 46}, {63, 54, 20}, {62, 38, 6}, {48, 22, 2}});
   SetColour(pal, kTitleEdge, {14, 4, 2});
   // The field behind the rows: the game reads it at (160, 100) and erases text with it.
-  SetColour(pal, kField, {4, 5, 18});
+  const Rgb field{4, 5, 18};
+  SetColour(pal, kField, field);
+  // The game writes on the field in every text colour (places, names, scores, the name
+  // entry's cursor and fading letters, the question's random colours): each is the classic
+  // colour lightened, its hue kept, until it reads on the navy at 4.5 to 1 or better.
+  for (int i = 1; i < 16; ++i) SetColour(pal, i, LightenForContrast(TextColour(i), field, 4.5));
   SetColour(pal, kFieldEdge, {26, 30, 52});
   SetColour(pal, kFieldLine, {12, 14, 34});
   SetColour(pal, kHeading, {40, 44, 60});

@@ -20,6 +20,10 @@ int Frame(int shade) {
 Palette LevelPaletteBase(Rgb frameDark, Rgb frameMid, Rgb frameLight, Rgb panel) {
   Palette palette = BasePalette();
   RampThrough(palette, kFrameFirst, kFrameShades, {frameDark, frameMid, frameLight});
+  // The play loop fills the preview box with colour 6 behind each next column, and writes the
+  // X marks on zoks being cleared in it: the frame's darkest shade, so the fill is the box's
+  // own inside, and the marks stand dark on every zok.
+  SetColour(palette, 6, frameDark);
   // Panel labels: a light metal of the level's tint, darkest first.
   RampThrough(palette, kPanelFirst, kPanelShades,
               {Scale(panel, 0.35), Scale(panel, 0.75), Mix(panel, Rgb{63, 63, 63}, 0.55)});

@@ -56,12 +56,13 @@ BallLight LightAt(int x, int y) {
 
 }  // namespace
 
+Rgb TextColour(int i) {
+  return {double(kTextColours[i][0]), double(kTextColours[i][1]), double(kTextColours[i][2])};
+}
+
 Palette BasePalette() {
   Palette palette{};
-  for (int i = 0; i < 16; ++i) {
-    SetColour(palette, i,
-              {double(kTextColours[i][0]), double(kTextColours[i][1]), double(kTextColours[i][2])});
-  }
+  for (int i = 0; i < 16; ++i) SetColour(palette, i, TextColour(i));
   const Rgb white{63, 63, 63};
   for (int k = 1; k <= 5; ++k) {
     const Rgb c = kZokColours[k - 1];

@@ -78,7 +78,7 @@ void SetPalette(Palette& pal) {
   RampThrough(pal, kAir, kAirN, {{20, 36, 58}, {14, 24, 50}, {10, 14, 40}, {8, 8, 30}});
   SetColour(pal, kCaption, {44, 48, 63});
   SetColour(pal, kCaption + 1, {63, 56, 30});
-  SetColour(pal, kCaption + 2, {34, 34, 50});
+  SetColour(pal, kCaption + 2, {48, 48, 63});
   SetColour(pal, kPlate, {4, 4, 16});
   SetColour(pal, kPlateEdge, {18, 20, 44});
   // The buttons as drawn, then as the cursor's XOR turns them.
@@ -222,12 +222,23 @@ Picture TitlePicture() {
   c.Text(caption, 160 - Canvas::TextWidth(caption, 1) / 2 + 1, 108, kShadow);
   c.Text(caption, 160 - Canvas::TextWidth(caption, 1) / 2, 107, kCaption);
   for (int k = 0; k < 5; ++k) DrawButton(c, 99 + 24 * k, 119, k + 1);
-  // The keys.
+  // The keys, over the stars and the planet's glowing rim: each letter ringed in the dark
+  // of the sky, so that it reads on whatever lies behind it.
   const std::string keys1 = "ENTER OR SPACE PLAYS";
   const std::string keys2 = "F1 HELP   ESC QUITS";
   for (const auto& [text, y] : {std::pair{keys1, 156}, {keys2, 168}}) {
     const int x = 160 - Canvas::TextWidth(text, 1) / 2;
-    c.Text(text, x + 1, y + 1, kShadow);
+    Canvas ink(320, 200, 0);
+    ink.Text(text, x, y, 1);
+    for (int py = y - 1; py <= y + 9; ++py) {
+      for (int px = x - 1; px <= x + Canvas::TextWidth(text, 1); ++px) {
+        bool ring = false;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) ring = ring || ink.Get(px + dx, py + dy);
+        }
+        if (ring) c.Set(px, py, kShadow);
+      }
+    }
     c.Text(text, x, y, y == 156 ? kCaption + 1 : kCaption + 2);
   }
   return p;

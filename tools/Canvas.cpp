@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gfx/Text.h"
+#include "platform/PngFile.h"
 
 namespace zoks::tools {
 
@@ -23,6 +24,45 @@ void SetColour(Palette& palette, int index, Rgb colour) {
   palette[static_cast<size_t>(3 * index)] = level(colour.r);
   palette[static_cast<size_t>(3 * index + 1)] = level(colour.g);
   palette[static_cast<size_t>(3 * index + 2)] = level(colour.b);
+}
+
+namespace {
+
+double StoredLevel(double v) {
+  return std::clamp(static_cast<double>(std::lround(v)), 0.0, 63.0);
+}
+
+Rgb Stored(Rgb c) {
+  return {StoredLevel(c.r), StoredLevel(c.g), StoredLevel(c.b)};
+}
+
+}  // namespace
+
+double RelativeLuminance(Rgb colour) {
+  auto linear = [](double level) {
+    const double v = Scale6To8(static_cast<uint8_t>(StoredLevel(level))) / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b);
+}
+
+double ContrastRatio(Rgb a, Rgb b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Rgb LightenForContrast(Rgb colour, Rgb field, double ratio) {
+  const Rgb white{63, 63, 63};
+  for (int step = 0; step <= 256; ++step) {
+    const Rgb c = Stored(Mix(colour, white, step / 256.0));
+    if (ContrastRatio(c, field) >= ratio) return c;
+  }
+  return white;
+}
+
+Rgb ColourOf(const Palette& palette, int index) {
+  const auto at = static_cast<size_t>(3 * index);
+  return {double(palette[at]), double(palette[at + 1]), double(palette[at + 2])};
 }
 
 void Ramp(Palette& palette, int first, int count, Rgb a, Rgb b) {

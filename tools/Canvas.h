@@ -25,6 +25,19 @@ void Ramp(Palette& palette, int first, int count, Rgb a, Rgb b);
 // Entries first .. first + count - 1 run through the stops, spread evenly.
 void RampThrough(Palette& palette, int first, int count, const std::vector<Rgb>& stops);
 
+// How readable one colour is on another, as the web's accessibility guidelines measure it: the
+// relative luminance of the colour as the screen shows it (6-bit levels to 8 bits, then sRGB
+// to linear light), and the contrast ratio (L1 + 0.05) / (L2 + 0.05), from 1 to 21. Both take
+// the colour as stored, rounded to whole levels.
+double RelativeLuminance(Rgb colour);
+double ContrastRatio(Rgb a, Rgb b);
+// The colour mixed with white just enough to stand at least `ratio` to 1 against `field` once
+// stored; mixing with white keeps its hue. The colour itself when it already does. Returned
+// in whole levels.
+Rgb LightenForContrast(Rgb colour, Rgb field, double ratio);
+// A palette entry as an Rgb.
+Rgb ColourOf(const Palette& palette, int index);
+
 // Deterministic pseudo-random numbers (the same art on every machine and compiler).
 class Random {
  public:
