@@ -10,8 +10,11 @@
 
 namespace zoks::tools::art {
 
-// How the palettes share out their colours. Colours 0 to 15 are the PC's text colours in every
-// palette (the game writes its text, cursor, preview fill and flash in them); the zoks and the
+// How the palettes share out their colours. Colours 0 to 15 are the PC's text colours (the game
+// writes its text, cursor, preview fill and flash in them), with two kinds of exception made
+// for readability: each level's colour 6 (the preview fill and the X marks) is the darkest
+// shade of its frame, and the board's colours 1 to 15 are lighter, each in its own hue, to
+// read on its navy field. The zoks and the
 // greys keep the same colours in the title's and every level's palette; the frame and panel
 // colours take each level's own tint; the pictures draw with the rest, up to 190, so that every
 // fade-out, which waits for colours 1 to 190 only, ends in black. 191 to 255 stay black.
