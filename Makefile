@@ -3,10 +3,15 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: play test golden deps build deb test-sanitize bench fuzz format clean
+.PHONY: play test golden deps deps-play build build-game deb test-sanitize bench fuzz format clean
 
-play: build
+# Only what playing needs: the game and its artwork, and the packages to build them.
+play: build-game
 	$(BUILD)/zoks
+
+build-game: deps-play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zoks zoks_data
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -16,15 +21,20 @@ golden: build
 	ZOKS_GOLDEN_RECORD=1 $(BUILD)/zoks_tests --gtest_filter='Runs/Golden.*'
 
 # The Debian package zoks_<version>_<arch>.deb in $(BUILD), checked by lintian when it is there.
-deb: build
+deb: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS) --target zoks zoks-art zoks_data zoks_icons zoks_docs
 	cd $(BUILD) && rm -f zoks_*.deb && cpack -G DEB
 	@if command -v lintian >/dev/null; then lintian --fail-on error $(BUILD)/zoks_*.deb; fi
 
 deps:
 	@bash scripts/install-deps.sh
 
+deps-play:
+	@bash scripts/install-deps.sh play
+
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test-sanitize: deps

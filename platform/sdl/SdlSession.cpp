@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlSession.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -42,6 +43,22 @@ bool StartVideo(std::string& why) {
   return false;
 }
 
+// ALSA's library writes its complaints (no sound card, an unknown device) straight to the error
+// stream while SDL looks for a sound device, many lines of them; the game says in one line of its
+// own when there is no sound. So ALSA is given a handler that keeps quiet, before SDL loads it:
+// SDL's own loading then finds this copy, handler in place. The library stays loaded for the run.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(QuietAlsaError);
+  }
+}
+
 }  // namespace
 
 SdlSession::~SdlSession() {
@@ -58,7 +75,10 @@ bool SdlSession::Start(bool sound, std::string& why) {
   }
   if (!StartVideo(why)) return false;
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // no gamepad support is no reason to stop
-  if (sound) SDL_InitSubSystem(SDL_INIT_AUDIO);
+  if (sound) {
+    QuietAlsa();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+  }
   return true;
 }
 
