@@ -1,9 +1,13 @@
 # The two commands: `make play` and `make test`. Everything else is a step of those.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD ?= build-web
+# WEB=0 leaves the web page out of `make test`.
+WEB ?= 1
 JOBS ?= $(shell nproc)
 
-.PHONY: play test golden deps deps-play build build-game deb test-sanitize bench fuzz format clean
+.PHONY: play test golden deps deps-play build build-game deb web web-deps test-sanitize bench \
+  bench-web fuzz format clean
 
 # Only what playing needs: the game and its artwork, and the packages to build them.
 play: build-game
@@ -13,7 +17,11 @@ build-game: deps-play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target zoks zoks_data
 
+ifeq ($(WEB),1)
+test: build web
+else
 test: build
+endif
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Records every golden run afresh after a deliberate change to what the game shows or plays.
@@ -33,9 +41,24 @@ deps:
 deps-play:
 	@bash scripts/install-deps.sh play
 
+# The tests include the web page's in Chromium when the page is built (WEB=1).
+WEB_TEST_CONFIG = -DZOKS_WEB_BUILD=$(if $(filter 1,$(WEB)),$(abspath $(WEB_BUILD)))
+
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=ON $(WEB_TEST_CONFIG)
 	cmake --build $(BUILD) -j $(JOBS)
+
+web-deps:
+	@bash scripts/install-web.sh $(abspath $(WEB_BUILD))/node
+
+# The web page in $(WEB_BUILD)/site: emscripten's build, with the artwork drawn by the native
+# zoks-art. Debian's emscripten finds the JavaScript packages of its optimizer in NODE_PATH.
+web: web-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WEB_TEST_CONFIG)
+	cmake --build $(BUILD) -j $(JOBS) --target zoks-art
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DZOKS_ART_TOOL=$(abspath $(BUILD))/zoks-art
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
 test-sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOKS_SANITIZE=ON
@@ -46,8 +69,12 @@ test-sanitize: deps
 bench: build
 	$(BUILD)/zoks_bench
 
+# The web page's size, its time to the start-up question and the tab's CPU while playing.
+bench-web: web
+	NODE_PATH=$(abspath $(WEB_BUILD))/node/node_modules node bench/web_bench.js $(WEB_BUILD)/site 30
+
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -245,13 +245,4 @@ bool ReadIndexedPng(const std::string& path, IndexedPicture& picture, std::strin
   return true;
 }
 
-uint8_t Scale6To8(uint8_t level) {
-  const unsigned v = level > 63 ? 63u : level;
-  return static_cast<uint8_t>((v * 255 + 31) / 63);
-}
-
-uint8_t Scale8To6(uint8_t level) {
-  return static_cast<uint8_t>((level * 63u + 127) / 255);
-}
-
 }  // namespace zoks

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `install-deps.sh play` those of
-# debian-packages-play.txt (building and playing the game), without an argument those and the
-# ones of debian-packages.txt too (tests, benchmark, fuzzers, the package).
+# debian-packages-play.txt (building and playing the game), `install-deps.sh web` those and the
+# ones of debian-packages-web.txt (the web page), without an argument every list (the tests,
+# benchmark, fuzzers and the package need debian-packages.txt too).
+# A line "PACKAGE:COMMAND" asks for the package only when COMMAND is not on the PATH.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/debian-packages-play.txt")
-[[ ${1:-} == play ]] || lists+=("$here/debian-packages.txt")
+case ${1:-} in
+  play) ;;
+  web) lists+=("$here/debian-packages-web.txt") ;;
+  *) lists+=("$here/debian-packages.txt" "$here/debian-packages-web.txt") ;;
+esac
 missing=()
 while read -r pkg; do
   [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+  if [[ "$pkg" == *:* ]]; then
+    command -v "${pkg#*:}" >/dev/null 2>&1 && continue
+    pkg=${pkg%%:*}
+  fi
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done < <(cat "${lists[@]}")
 [[ ${#missing[@]} -eq 0 ]] && exit 0
@@ -16,5 +26,6 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
 "${sudo[@]}" apt-get update
+# Another install may hold the package lock for a while (a second build, an update).
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y \
   --no-install-recommends "${missing[@]}"

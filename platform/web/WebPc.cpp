@@ -1,0 +1,259 @@
+// The web page's PC: pacing by suspending into the browser, keys from the page, the canvas,
+// the speaker through Web Audio, and the player's files in IndexedDB.
+#include "platform/web/WebPc.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "platform/PngFile.h"
+#include "platform/Screenshot.h"
+#include "platform/Wav.h"
+
+// What the page does for the PC (platform/web/web_library.js).
+extern "C" {
+int zoks_web_hidden();
+int zoks_web_audio_running();
+void zoks_web_play(const int16_t* samples, int count, int rate, double atSeconds);
+void zoks_web_show(const uint8_t* rgba, int width, int height);
+void zoks_web_paused(int paused);
+int zoks_web_sync_files();
+void zoks_web_ended(int status);
+double zoks_web_seed();
+}
+
+namespace zoks {
+
+namespace {
+
+// The one PC of the page, for the page's event handlers and its test hooks.
+WebPc* gPage = nullptr;
+
+// The wall clock is looked at after this much simulated time, or after this many platform
+// calls, whichever comes first.
+constexpr int64_t kSyncSimUs = 1000;
+constexpr int kSyncCalls = 128;
+// When the simulated PC is this far ahead of the wall clock it hands control to the browser
+// until a little past the moment it is due, then runs a short stretch without stopping.
+constexpr int64_t kAheadUs = 2000;
+constexpr int64_t kSleepPastUs = 4000;
+// The browser gets control at least this often, even when the game is behind the wall clock,
+// so the page never freezes.
+constexpr int64_t kYieldEveryUs = 16000;
+// Further behind than this (a stalled tab) and the simulated PC does not race to catch up.
+constexpr int64_t kMaxLagUs = 250000;
+// While the tab is hidden the PC stands still and looks this often whether it is back.
+constexpr int kHiddenPollMs = 100;
+// The text cursor blinks every 16 display frames.
+constexpr int64_t kBlinkUs = 16 * kFrameUs;
+// The speaker's samples go to the page in pieces of 20 ms, each a whole number of
+// microseconds long, so every piece starts exactly where the last one ended.
+constexpr int kChunkSamples = kSpeakerSampleRate / 50;
+// Keys typed faster than the game takes them in; the PC's own queue keeps at most 15.
+constexpr size_t kMaxArrivedKeys = 64;
+
+}  // namespace
+
+WebPc::WebPc() {
+  gPage = this;
+}
+
+WebPc::~WebPc() {
+  if (gPage == this) gPage = nullptr;
+}
+
+void WebPc::SwitchOn() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  SetStartTime(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec);
+  simBaseUs_ = Now();
+  wallBaseUs_ = WallUs();
+  lastSyncSimUs_ = Now();
+  lastYieldWallUs_ = WallUs();
+}
+
+int64_t WebPc::WallUs() const {
+  return static_cast<int64_t>(emscripten_get_now() * 1000.0);
+}
+
+void WebPc::Idle() {
+  // The cheap path of every platform call: most calls only count.
+  if (Now() - lastSyncSimUs_ < kSyncSimUs && ++callsSinceSync_ < kSyncCalls) return;
+  callsSinceSync_ = 0;
+  lastSyncSimUs_ = Now();
+  Sync();
+}
+
+void WebPc::Sync() {
+  TakeArrivedKeys();
+  if (zoks_web_hidden()) WaitWhileHidden();
+  const int64_t wall = WallUs();
+  int64_t ahead = (Now() - simBaseUs_) - (wall - wallBaseUs_);
+  if (ahead < -kMaxLagUs) {
+    wallBaseUs_ = wall - (Now() - simBaseUs_);
+    ahead = 0;
+  }
+  FeedSpeaker();
+  if (ahead > kAheadUs) {
+    Yield(ahead + kSleepPastUs);
+  } else if (wall - lastYieldWallUs_ >= kYieldEveryUs) {
+    Yield(0);
+  }
+  TakeArrivedKeys();
+}
+
+void WebPc::Yield(int64_t us) {
+  // The whole game's call stack is put aside here and picked up again from a browser timer;
+  // meanwhile the page draws, takes keys and plays sound.
+  emscripten_sleep(static_cast<unsigned>((us + 999) / 1000));
+  lastYieldWallUs_ = WallUs();
+}
+
+void WebPc::WaitWhileHidden() {
+  // The simulated PC stands still: its clock does not run while nobody looks at it.
+  zoks_web_paused(1);
+  while (zoks_web_hidden()) emscripten_sleep(kHiddenPollMs);
+  wallBaseUs_ = WallUs() - (Now() - simBaseUs_);
+  lastYieldWallUs_ = WallUs();
+  zoks_web_paused(0);
+}
+
+void WebPc::TakeArrivedKeys() {
+  for (const KeyPress& key : arrived_) PushKey(key);
+  arrived_.clear();
+}
+
+bool WebPc::KeyDown(const WebKeyEvent& event) {
+  const std::optional<KeyPress> key = PcKeyForWeb(event);
+  if (!key) return false;
+  if (arrived_.size() < kMaxArrivedKeys) arrived_.push_back(*key);
+  return true;
+}
+
+void WebPc::FeedSpeaker() {
+  if (!zoks_web_audio_running()) {
+    fedSamples_ = -1;
+    return;
+  }
+  const int64_t nowSamples = Now() * kSpeakerSampleRate / 1'000'000;
+  // Sound starts with the piece now being played, not with everything since switch-on.
+  if (fedSamples_ < 0) fedSamples_ = nowSamples - nowSamples % kChunkSamples;
+  samples_.resize(kChunkSamples);
+  const std::vector<ToneSegment>& segments = GetSpeaker().Segments();
+  // Every tone that overlaps a piece that simulated time has passed is known by now.
+  while (fedSamples_ + kChunkSamples <= nowSamples) {
+    const int64_t fromUs = fedSamples_ * 1'000'000 / kSpeakerSampleRate;
+    fedSamples_ += kChunkSamples;
+    RenderSpeaker(segments, kSpeakerSampleRate, fromUs, kChunkSamples, samples_.data());
+    if (std::all_of(samples_.begin(), samples_.end(), [](int16_t s) { return s == 0; })) continue;
+    zoks_web_play(samples_.data(), kChunkSamples, kSpeakerSampleRate,
+                  static_cast<double>(fromUs) / 1e6);
+  }
+}
+
+void WebPc::Present() {
+  int w = kScreenWidth, h = kScreenHeight;
+  bool changed = !shownValid_ || Mode() != shownMode_;
+  if (Mode() == DisplayMode::Graphics) {
+    const uint8_t* video = VideoMemory();
+    if (!changed && std::memcmp(video, shownVideo_.data(), kScreenBytes) == 0 &&
+        Palette() == shownPalette_)
+      return;
+    std::memcpy(shownVideo_.data(), video, kScreenBytes);
+    shownPalette_ = Palette();
+    // The DAC's 6-bit levels as the 8-bit levels of the canvas.
+    std::array<uint8_t, 768> levels{};
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = Scale6To8(shownPalette_[i]);
+    rgba_.resize(static_cast<size_t>(kScreenBytes) * 4);
+    for (size_t i = 0; i < static_cast<size_t>(kScreenBytes); ++i) {
+      const size_t c = static_cast<size_t>(video[i]) * 3;
+      rgba_[i * 4] = levels[c];
+      rgba_[i * 4 + 1] = levels[c + 1];
+      rgba_[i * 4 + 2] = levels[c + 2];
+      rgba_[i * 4 + 3] = 255;
+    }
+  } else {
+    w = kTextPictureWidth;
+    h = kTextPictureHeight;
+    const bool cursorOn = (WallUs() / kBlinkUs) % 2 == 0;
+    const int cursor = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
+    if (!changed && TextCells() == shownText_ && cursor == shownCursor_) return;
+    shownText_ = TextCells();
+    shownCursor_ = cursor;
+    RenderTextScreen(*this, cursorOn, textRgb_);
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    rgba_.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) {
+      rgba_[i * 4] = textRgb_[i * 3];
+      rgba_[i * 4 + 1] = textRgb_[i * 3 + 1];
+      rgba_[i * 4 + 2] = textRgb_[i * 3 + 2];
+      rgba_[i * 4 + 3] = 255;
+    }
+  }
+  shownMode_ = Mode();
+  shownValid_ = true;
+  zoks_web_show(rgba_.data(), w, h);
+}
+
+bool WebPc::PersistFiles() {
+  return zoks_web_sync_files() == 0;
+}
+
+std::optional<uint64_t> WebPc::PageSeed() const {
+  const double seed = zoks_web_seed();
+  if (seed < 0) return std::nullopt;
+  return static_cast<uint64_t>(seed);
+}
+
+void WebPc::ShowEnded(int status) {
+  zoks_web_ended(status);
+}
+
+}  // namespace zoks
+
+// The page's calls into the game. They run while the game is suspended in a sleep, so they
+// touch only what the game picks up at its next platform call, or only read.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int zoks_web_key(const char* code, const char* key, int flags) {
+  if (!zoks::gPage) return 0;
+  zoks::WebKeyEvent event;
+  event.code = code;
+  event.key = key;
+  event.shift = (flags & 1) != 0;
+  event.capsLock = (flags & 2) != 0;
+  event.ctrlAltOrMeta = (flags & 4) != 0;
+  if (!zoks::gPage->KeyDown(event)) return 0;
+  // 2: the browser does its own thing with the key as well.
+  return zoks::BrowserKeepsKey(event.code) ? 2 : 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void zoks_web_frame() {
+  if (zoks::gPage) zoks::gPage->Present();
+}
+
+// Test hooks: what the PC holds, read back by the page's tests.
+EMSCRIPTEN_KEEPALIVE int zoks_web_test_mode() {
+  if (!zoks::gPage) return -1;
+  return zoks::gPage->Mode() == zoks::DisplayMode::Graphics ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* zoks_web_test_video() {
+  return zoks::gPage ? zoks::gPage->VideoMemory() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* zoks_web_test_palette() {
+  return zoks::gPage ? zoks::gPage->Palette().data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const uint8_t* zoks_web_test_text() {
+  return zoks::gPage ? zoks::gPage->TextCells().data() : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE double zoks_web_test_seconds() {
+  return zoks::gPage ? static_cast<double>(zoks::gPage->Now()) / 1e6 : -1;
+}
+}

@@ -1,0 +1,84 @@
+// The web page's PC: the simulated machine shown on a canvas, fed by the page's key events,
+// heard through Web Audio, its files kept in the browser's IndexedDB, and kept in step with
+// the wall clock by handing control back to the browser whenever it runs ahead.
+//
+// The game's loops never return to the browser by themselves: every platform call may end in
+// a sleep that suspends the whole call stack (emscripten's Asyncify) and resumes it from a
+// browser timer, so the page stays alive while the game busy-waits as it would on a PC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Pc.h"
+#include "platform/web/WebKeys.h"
+
+namespace zoks {
+
+// Where the page keeps the player's files (IndexedDB), mounted before the game starts.
+inline constexpr const char* kWebPlayerFolder = "/home/web_user/zoks";
+// Where the artwork built into the page lies.
+inline constexpr const char* kWebArtFolder = "/art";
+
+class WebPc : public Pc {
+ public:
+  WebPc();
+  ~WebPc() override;
+
+  // Sets the time of day the PC's clock starts from: the browser's local time.
+  void SwitchOn();
+
+  // The page's key handler: queues the key's pair, if it has one, for the next platform call.
+  // True when the game took the key (the page then keeps the browser from scrolling).
+  bool KeyDown(const WebKeyEvent& event);
+  // The page's display refresh: draws the screen onto the canvas if it changed since the last.
+  void Present();
+  // Writes the player's files from memory into IndexedDB and waits until that is done. False
+  // when the browser refused; the page then says so.
+  bool PersistFiles();
+  // The seed the page was asked to play with, if any (tests and replays).
+  std::optional<uint64_t> PageSeed() const;
+  // Tells the page that the game has ended, with its exit status.
+  void ShowEnded(int status);
+
+ protected:
+  void Idle() override;
+
+ private:
+  int64_t WallUs() const;
+  void Sync();
+  void TakeArrivedKeys();
+  void WaitWhileHidden();
+  void Yield(int64_t us);
+  void FeedSpeaker();
+
+  // Pacing: simulated time and wall time that correspond.
+  int64_t simBaseUs_ = 0;
+  int64_t wallBaseUs_ = 0;
+  int64_t lastSyncSimUs_ = 0;
+  int callsSinceSync_ = 0;
+  int64_t lastYieldWallUs_ = 0;
+
+  // Keys that arrived while the game was suspended, taken in at the next platform call.
+  std::vector<KeyPress> arrived_;
+
+  // The speaker: how far its samples have been handed to the page.
+  int64_t fedSamples_ = -1;
+  std::vector<int16_t> samples_;
+  std::vector<ToneSegment> sounding_;
+
+  // What the canvas shows now, so a frame that would look the same is not drawn again.
+  bool shownValid_ = false;
+  DisplayMode shownMode_ = DisplayMode::Text;
+  std::array<uint8_t, kScreenBytes> shownVideo_{};
+  std::array<uint8_t, 768> shownPalette_{};
+  std::array<uint8_t, kTextColumns * kTextRows> shownText_{};
+  int shownCursor_ = -1;
+  std::vector<uint8_t> textRgb_;
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace zoks

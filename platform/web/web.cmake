@@ -1,0 +1,48 @@
+# The web page: the game on the web PC, compiled by emscripten into a static site in
+# ${CMAKE_BINARY_DIR}/site (index.html, zoks.js, zoks.wasm) with the artwork built in.
+# Configured with emcmake; the artwork is drawn by the native zoks-art (ZOKS_ART_TOOL).
+set(ZOKS_ART_TOOL "" CACHE FILEPATH "The native zoks-art that draws the artwork")
+if(NOT ZOKS_ART_TOOL OR NOT EXISTS "${ZOKS_ART_TOOL}")
+  message(FATAL_ERROR "The web page needs the native artwork tool: configure with "
+                      "-DZOKS_ART_TOOL=<native build>/zoks-art (make web does)")
+endif()
+
+# Everything the game is, minus the other PCs, the PNG files (no libpng here) and the tools.
+file(GLOB_RECURSE ZOKS_WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/gfx/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/scores/*.cpp
+  ${CMAKE_SOURCE_DIR}/sound/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp)
+list(FILTER ZOKS_WEB_SOURCES EXCLUDE REGEX
+  "/platform/(sdl|headless)/|/platform/(PngFile|Screenshot)\\.cpp$")
+
+set(ZOKS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(ZOKS_WEB_ART_DIR ${CMAKE_BINARY_DIR}/art)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/art.built
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZOKS_WEB_ART_DIR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZOKS_WEB_ART_DIR}
+  COMMAND ${ZOKS_ART_TOOL} build ${ZOKS_WEB_ART_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/art.built
+  DEPENDS ${ZOKS_ART_TOOL}
+  COMMENT "Drawing the artwork for the web page")
+add_custom_target(zoks_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.built)
+
+set(ZOKS_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
+set(ZOKS_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/platform/web/page.js)
+add_executable(zoks_web ${ZOKS_WEB_SOURCES} ${CMAKE_SOURCE_DIR}/app/web_main.cpp)
+target_include_directories(zoks_web PRIVATE ${CMAKE_SOURCE_DIR})
+add_dependencies(zoks_web zoks_web_art)
+set_target_properties(zoks_web PROPERTIES
+  OUTPUT_NAME zoks SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${ZOKS_SITE_DIR}
+  LINK_DEPENDS "${ZOKS_WEB_JS_LIBRARY};${ZOKS_WEB_PAGE_JS};${CMAKE_BINARY_DIR}/art.built")
+target_link_options(zoks_web PRIVATE
+  -sENVIRONMENT=web
+  # The game's busy waits sleep into the browser and come back (see platform/web/WebPc.h).
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[emscripten_sleep,zoks_web_sync_files]
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_RUNTIME_METHODS=[ccall]
+  -lidbfs.js
+  --js-library ${ZOKS_WEB_JS_LIBRARY}
+  --pre-js ${ZOKS_WEB_PAGE_JS}
+  "SHELL:--embed-file ${ZOKS_WEB_ART_DIR}@/art")
+
+configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${ZOKS_SITE_DIR}/index.html COPYONLY)

@@ -1,0 +1,36 @@
+// What the page does for the game's web PC: C functions implemented in JavaScript. The page
+// itself (canvas, keys, sound, the player's files) is in page.js.
+mergeInto(LibraryManager.library, {
+  zoks_web_hidden: function () {
+    return document.hidden ? 1 : 0;
+  },
+  zoks_web_audio_running: function () {
+    return Module.zoksPage.audioRunning() ? 1 : 0;
+  },
+  zoks_web_play: function (samples, count, rate, atSeconds) {
+    Module.zoksPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate, atSeconds);
+  },
+  zoks_web_show: function (rgba, width, height) {
+    Module.zoksPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  zoks_web_paused: function (paused) {
+    Module.zoksPage.paused(paused !== 0);
+  },
+  // Suspends the game until IndexedDB holds the player's files; 0 when it does.
+  zoks_web_sync_files__deps: ['$FS'],
+  zoks_web_sync_files: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.zoksPage.persist(function (ok) {
+        wakeUp(ok ? 0 : 1);
+      });
+    });
+  },
+  // The seed the page's address asks for (?seed=N), or -1.
+  zoks_web_seed: function () {
+    const seed = new URLSearchParams(location.search).get('seed');
+    return seed !== null && /^[0-9]{1,15}$/.test(seed) ? Number(seed) : -1;
+  },
+  zoks_web_ended: function (status) {
+    Module.zoksPage.ended(status);
+  },
+});

@@ -1,0 +1,322 @@
+// The web page in a real Chromium (headless, through playwright-core), served from 127.0.0.1:
+// the start-up question, the title equal to the headless PC's screenshot of it (video memory
+// read back from the page, and one real screenshot of the canvas), a column falling at the
+// headless PC's pace against the wall clock, a game played to the score board with a name
+// typed and N answered, the name still on the board after a reload, and no console error.
+// Args: SITE_DIR NATIVE_BUILD_DIR. Needs playwright-core on NODE_PATH.
+'use strict';
+const { spawn, execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { decodePng } = require('./png.js');
+
+const [siteDir, buildDir] = process.argv.slice(2);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zoks-web-'));
+let server = null;
+let browser = null;
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function check(ok, message) {
+  if (!ok) fail(message);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// --- The headless PC's side --------------------------------------------------------------
+
+const kSeed = 7;
+// The well's middle column: the probe point of each of its twelve cells.
+const kMiddleX = 146 + 15 * 3 + 7;
+const kCellY = (j) => 12 + 15 * j;
+// The game is started at this moment of the headless run; the first column falls by itself
+// until the first Down, then every column is dropped straight down the middle until the well
+// is full and the score board comes.
+const kStartAt = 3.0;
+const kFirstDownAt = 14.0;
+const kDowns = 16;
+const kBoardAt = 50.0;
+
+// A score table of five entries of -1, so the game's score always enters it.
+function lowTable() {
+  const records = [];
+  for (let i = 0; i < 5; ++i) {
+    const r = Buffer.alloc(14, ' ');
+    r.writeInt16LE(-1, 0);
+    r.write('Nobody', 2, 'latin1');
+    records.push(r);
+  }
+  return Buffer.concat(records);
+}
+
+// Runs the headless PC on a copy of the artwork with the given Score.dat; gives the decoded
+// screenshots by name.
+function headlessRun(name, scoreTable, shots) {
+  const data = path.join(work, name);
+  fs.cpSync(path.join(buildDir, 'data'), data, { recursive: true });
+  fs.rmSync(path.join(data, 'Score.dat'), { force: true });
+  fs.writeFileSync(path.join(data, 'Score.dat'), scoreTable);
+  const keys = [`${kStartAt} Enter`];
+  for (let i = 0; i < kDowns; ++i) keys.push(`${kFirstDownAt + i} Down`);
+  fs.writeFileSync(path.join(data, 'keys.txt'), keys.join('\n') + '\n');
+  const args = ['--headless', '--monitor', 'C', '--seed', String(kSeed), '--data', data,
+    '--keys', path.join(data, 'keys.txt'), '--until', String(kBoardAt + 1)];
+  for (const [shot, at] of Object.entries(shots)) {
+    args.push('--screenshot-at', `${at}:${path.join(data, shot + '.png')}`);
+  }
+  try {
+    execFileSync(path.join(buildDir, 'zoks'), args, { stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (e) {
+    // Switched off by --until: the status is 124.
+    if (e.status !== 124) fail(`headless run ${name}: status ${e.status}: ${e.stderr}`);
+  }
+  const pictures = {};
+  for (const shot of Object.keys(shots)) {
+    pictures[shot] = decodePng(fs.readFileSync(path.join(data, shot + '.png')));
+  }
+  return pictures;
+}
+
+// The lowest cell of the middle column that holds a zok, or -1: the falling column's bottom
+// while the well is still empty.
+function bottomCell(pixelAt) {
+  let bottom = -1;
+  for (let j = 0; j < 12; ++j) if (pixelAt(kMiddleX, kCellY(j)) !== 0) bottom = j;
+  return bottom;
+}
+
+// The mean time between the column's steps down, from (time, bottom cell) samples, in the
+// samples' unit of time. Only the stretch in which the column falls by itself counts.
+function stepInterval(samples, label) {
+  const steps = [];
+  for (let i = 1; i < samples.length; ++i) {
+    if (samples[i].bottom === samples[i - 1].bottom + 1 && samples[i - 1].bottom >= 0) {
+      steps.push(samples[i].t);
+    }
+  }
+  check(steps.length >= 6, `${label}: the column stepped down only ${steps.length} times`);
+  return (steps[steps.length - 1] - steps[0]) / (steps.length - 1);
+}
+
+const scale6To8 = (v) => Math.floor((Math.min(v, 63) * 255 + 31) / 63);
+
+// How the page's video memory and palette differ from a headless screenshot; '' if not at all.
+function frameDifference(frame, picture) {
+  let pixels = 0;
+  for (let i = 0; i < 64000; ++i) if (frame.pixels[i] !== picture.data[i]) ++pixels;
+  let colours = 0;
+  for (let i = 0; i < 768; ++i) if (scale6To8(frame.palette[i]) !== picture.palette[i]) ++colours;
+  return pixels || colours ? `${pixels} pixels and ${colours / 3} palette colours differ` : '';
+}
+
+// --- The page's side ---------------------------------------------------------------------
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', siteDir], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let said = '';
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const m = said.match(/port (\d+)/);
+      if (m) resolve(Number(m[1]));
+    });
+    server.stderr.on('data', () => {}); // the request log
+    server.on('exit', (code) => reject(new Error(`the file server ended with ${code}: ${said}`)));
+    setTimeout(() => reject(new Error('the file server named no port')), 10000);
+  });
+}
+
+async function waitFor(page, what, test, seconds) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const got = await page.evaluate(test);
+    if (got) return got;
+    if (Date.now() > until) fail(`waited ${seconds} s for ${what}`);
+    await sleep(50);
+  }
+}
+
+// Waits until the page's screen equals a headless screenshot.
+async function waitForFrame(page, picture, what, seconds) {
+  const until = Date.now() + seconds * 1000;
+  let difference = '';
+  for (;;) {
+    const frame = await page.evaluate(() => window.zoksTest.mode() === 'graphics' &&
+      window.zoksTest.frame());
+    difference = frame ? frameDifference(frame, picture) : 'the text screen is shown';
+    if (!difference) return;
+    if (Date.now() > until) fail(`${what}: after ${seconds} s still ${difference}`);
+    await sleep(100);
+  }
+}
+
+async function answerQuestion(page) {
+  await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+  await page.keyboard.type('c');
+  await page.keyboard.press('Enter');
+}
+
+// The canvas as the browser drew it: at 1600 x 1200 each of the 320 x 200 pixels is a block of
+// 5 x 6, which must all be of the colour the headless screenshot gives that pixel.
+async function checkCanvasScreenshot(page, picture) {
+  await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    c.style.cssText = 'position: fixed; left: 0; top: 0; width: 1600px; height: 1200px';
+  });
+  const shot = decodePng(await page.locator('#screen').screenshot());
+  await page.evaluate(() => {
+    document.getElementById('screen').style.cssText = '';
+  });
+  check(shot.width === 1600 && shot.height === 1200,
+    `the canvas screenshot is ${shot.width} x ${shot.height}, not 1600 x 1200`);
+  let wrong = 0;
+  let first = '';
+  for (let y = 0; y < 200; ++y) {
+    for (let x = 0; x < 320; ++x) {
+      const index = picture.data[y * 320 + x];
+      for (const [dx, dy] of [[0, 0], [4, 5], [2, 3]]) {
+        const at = ((y * 6 + dy) * 1600 + x * 5 + dx) * shot.channels;
+        for (let c = 0; c < 3; ++c) {
+          if (shot.data[at + c] !== picture.palette[index * 3 + c]) {
+            if (!wrong) first = `(${x}, ${y})`;
+            ++wrong;
+          }
+        }
+      }
+    }
+  }
+  check(wrong === 0, `the canvas screenshot differs from the headless title in ${wrong} samples, ` +
+    `first at ${first}`);
+}
+
+// Samples the middle column from inside the page until it has stood still for a while.
+async function sampleFall(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const samples = [];
+    const started = performance.now();
+    const bottom = () => {
+      let b = -1;
+      for (let j = 0; j < 12; ++j) if (window.zoksTest.pixel(146 + 45 + 7, 12 + 15 * j)) b = j;
+      return b;
+    };
+    const timer = setInterval(() => {
+      const t = performance.now();
+      samples.push({ t: t / 1000, bottom: bottom() });
+      const moved = samples.filter((s) => s.bottom !== samples[samples.length - 1].bottom);
+      const lastMove = moved.length ? moved[moved.length - 1].t : started / 1000;
+      if ((samples[samples.length - 1].bottom >= 0 && t / 1000 - lastMove > 2) ||
+          t - started > 12000) {
+        clearInterval(timer);
+        resolve(samples);
+      }
+    }, 10);
+  }));
+}
+
+async function dropColumns(page) {
+  for (let i = 0; i < kDowns; ++i) {
+    await page.keyboard.press('ArrowDown');
+    await sleep(1000);
+  }
+}
+
+async function main() {
+  // The headless figures.
+  const shots = { title: kStartAt - 0.5, board: kBoardAt };
+  for (let t = kStartAt; t < kFirstDownAt - 0.05; t += 0.1) shots[`fall${t.toFixed(1)}`] = t.toFixed(1);
+  const first = headlessRun('first', lowTable(), shots);
+  const headlessFall = Object.keys(shots).filter((s) => s.startsWith('fall')).map((s) => ({
+    t: Number(s.slice(4)),
+    bottom: bottomCell((x, y) => first[s].data[y * 320 + x]),
+  }));
+  const headlessStep = stepInterval(headlessFall, 'headless');
+
+  const { chromium } = require('playwright-core');
+  const port = await startServer();
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  browser = await chromium.launch({
+    executablePath: process.env.ZOKS_CHROMIUM || '/usr/bin/chromium',
+    args: root ? ['--no-sandbox'] : [],
+  });
+  const context = await browser.newContext({ viewport: { width: 1700, height: 1300 } });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  const url = `http://127.0.0.1:${port}/?seed=${kSeed}`;
+
+  // 1. The question, the title.
+  await page.goto(url);
+  await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+  // The game reads the table after the question: this one lets any score in.
+  const low = Array.from(lowTable());
+  await page.evaluate((bytes) => {
+    FS.writeFile('/home/web_user/zoks/Score.dat', new Uint8Array(bytes));
+  }, low);
+  await answerQuestion(page);
+  await waitForFrame(page, first.title, 'the title', 10);
+  await checkCanvasScreenshot(page, first.title);
+  console.log('title: equal to the headless screenshot, in video memory and on the canvas');
+
+  // 2. A column falls at the headless pace, counted in wall-clock seconds.
+  await page.keyboard.press('Enter');
+  const pageStep = stepInterval(await sampleFall(page), 'page');
+  const ratio = pageStep / headlessStep;
+  console.log(`a column steps down every ${pageStep.toFixed(3)} s on the page, ` +
+    `${headlessStep.toFixed(3)} s headless`);
+  check(Math.abs(ratio - 1) <= 0.1, `the column falls at ${ratio.toFixed(3)} of the headless pace`);
+
+  // 3. To the score board; a name; N saves and ends.
+  await dropColumns(page);
+  await waitForFrame(page, first.board, 'the score board of the first game', 30);
+  await page.keyboard.press('Shift+KeyW');
+  await page.keyboard.type('ebby');
+  await page.keyboard.press('Enter');
+  await sleep(4000); // the letters' colour animation; keys typed meanwhile are thrown away
+  await page.keyboard.press('n');
+  await waitFor(page, 'the end of the game', () => window.zoksTest.state.ended !== null, 15);
+  const ended = await page.evaluate(() => window.zoksTest.state.ended);
+  check(ended === 0, `the game ended with status ${ended}`);
+  const status = await page.evaluate(() => window.zoksTest.status());
+  check(!/could not/.test(status), `the page says: ${status}`);
+
+  // 4. After a reload the table comes from the browser's storage, and the board shows it.
+  await page.reload();
+  await waitFor(page, 'the start-up question after the reload',
+    () => window.zoksTest.state.questionMs, 10);
+  const kept = Buffer.from(await page.evaluate(() =>
+    Array.from(FS.readFile('/home/web_user/zoks/Score.dat'))));
+  check(kept.length === 70, `the kept Score.dat has ${kept.length} bytes`);
+  check(kept.toString('latin1', 2, 14) === 'Webby       ',
+    `the kept table's first name is "${kept.toString('latin1', 2, 14)}"`);
+  const second = headlessRun('second', kept, { board: kBoardAt });
+  await answerQuestion(page);
+  await waitForFrame(page, first.title, 'the title after the reload', 10);
+  await page.keyboard.press('Enter');
+  await sleep(2000);
+  await dropColumns(page);
+  await waitForFrame(page, second.board, 'the score board after the reload', 30);
+  console.log('the score board after the reload shows the name, as the headless PC does');
+
+  check(problems.length === 0, problems.join('\n'));
+}
+
+main().then(
+  () => {
+    console.log('1 passed, 0 failed');
+  },
+  (e) => {
+    console.error(`FAIL: ${e.message}`);
+    process.exitCode = 1;
+  },
+).finally(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill();
+  fs.rmSync(work, { recursive: true, force: true });
+});
