@@ -38,9 +38,13 @@ bool MakeFolder(const std::filesystem::path& folder, std::string& error) {
   for (const std::filesystem::path& part : folder.lexically_normal()) {
     if (part.empty()) continue;  // the empty name after a trailing slash
     made /= part;
+    // A folder that is there already is looked at first: not every system's mkdir says EEXIST
+    // for it (the web page's file system refuses "/" as an invalid argument).
+    struct stat st {};
+    if (stat(made.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     if (mkdir(made.c_str(), 0700) == 0) continue;
     const int why = errno;
-    struct stat st {};
+    // Made meanwhile by another run.
     if (why == EEXIST && stat(made.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
     error = "cannot create the folder " + made.string() + ": " +
             std::strerror(why == EEXIST ? ENOTDIR : why);

@@ -18,8 +18,9 @@
 
 namespace zoks {
 
-// Where the page keeps the player's files (IndexedDB), mounted before the game starts.
-inline constexpr const char* kWebPlayerFolder = "/home/web_user/zoks";
+// The page's XDG data folder. Its folder zoks/, the player's folder, is kept by the browser
+// (IndexedDB), mounted by the page before the game starts (page.js).
+inline constexpr const char* kWebDataHome = "/home/web_user/.local/share";
 // Where the artwork built into the page lies.
 inline constexpr const char* kWebArtFolder = "/art";
 

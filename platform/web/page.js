@@ -3,7 +3,8 @@
 // Runs before the game's own code is set up (emscripten's --pre-js).
 Module.zoksPage = (function () {
   'use strict';
-  const kPlayerFolder = '/home/web_user/zoks';
+  // The player's folder under the XDG data folder the game is given (platform/web/WebPc.h).
+  const kPlayerFolder = '/home/web_user/.local/share/zoks';
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const statusLine = document.getElementById('status');
@@ -179,6 +180,7 @@ Module.zoksPage = (function () {
   // Reads what the game's PC holds, for the page's tests.
   window.zoksTest = {
     state: test,
+    scoreFile: kPlayerFolder + '/Score.dat',
     running: function () {
       return running;
     },

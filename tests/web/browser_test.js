@@ -257,7 +257,7 @@ async function main() {
   // The game reads the table after the question: this one lets any score in.
   const low = Array.from(lowTable());
   await page.evaluate((bytes) => {
-    FS.writeFile('/home/web_user/zoks/Score.dat', new Uint8Array(bytes));
+    FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
   }, low);
   await answerQuestion(page);
   await waitForFrame(page, first.title, 'the title', 10);
@@ -291,7 +291,7 @@ async function main() {
   await waitFor(page, 'the start-up question after the reload',
     () => window.zoksTest.state.questionMs, 10);
   const kept = Buffer.from(await page.evaluate(() =>
-    Array.from(FS.readFile('/home/web_user/zoks/Score.dat'))));
+    Array.from(FS.readFile(window.zoksTest.scoreFile))));
   check(kept.length === 70, `the kept Score.dat has ${kept.length} bytes`);
   check(kept.toString('latin1', 2, 14) === 'Webby       ',
     `the kept table's first name is "${kept.toString('latin1', 2, 14)}"`);
