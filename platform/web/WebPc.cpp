@@ -20,6 +20,7 @@ void zoks_web_play(const int16_t* samples, int count, int rate, double atSeconds
 void zoks_web_show(const uint8_t* rgba, int width, int height);
 void zoks_web_paused(int paused);
 int zoks_web_sync_files();
+int zoks_web_reload_files();
 void zoks_web_ended(int status);
 double zoks_web_seed();
 }
@@ -93,6 +94,7 @@ void WebPc::Sync() {
   const int64_t wall = WallUs();
   int64_t ahead = (Now() - simBaseUs_) - (wall - wallBaseUs_);
   if (ahead < -kMaxLagUs) {
+    droppedUs_ += -ahead;
     wallBaseUs_ = wall - (Now() - simBaseUs_);
     ahead = 0;
   }
@@ -116,6 +118,9 @@ void WebPc::WaitWhileHidden() {
   // The simulated PC stands still: its clock does not run while nobody looks at it.
   zoks_web_paused(1);
   while (zoks_web_hidden()) emscripten_sleep(kHiddenPollMs);
+  // Another tab of the page may have saved the table meanwhile: the game's own save merges with
+  // what the file holds, so the file is read afresh from the browser's storage.
+  zoks_web_reload_files();
   wallBaseUs_ = WallUs() - (Now() - simBaseUs_);
   lastYieldWallUs_ = WallUs();
   zoks_web_paused(0);
@@ -251,6 +256,11 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* zoks_web_test_palette() {
 
 EMSCRIPTEN_KEEPALIVE const uint8_t* zoks_web_test_text() {
   return zoks::gPage ? zoks::gPage->TextCells().data() : nullptr;
+}
+
+// Wall-clock time the simulated PC gave up catching up on, after the tab stood still.
+EMSCRIPTEN_KEEPALIVE double zoks_web_test_dropped_seconds() {
+  return zoks::gPage ? static_cast<double>(zoks::gPage->DroppedUs()) / 1e6 : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE double zoks_web_test_seconds() {

@@ -42,6 +42,9 @@ class WebPc : public Pc {
   bool PersistFiles();
   // The seed the page was asked to play with, if any (tests and replays).
   std::optional<uint64_t> PageSeed() const;
+  // Wall-clock time that simulated time did not catch up on, after the tab stood still for a
+  // while (a stalled tab, a busy machine).
+  int64_t DroppedUs() const { return droppedUs_; }
   // Tells the page that the game has ended, with its exit status.
   void ShowEnded(int status);
 
@@ -62,6 +65,7 @@ class WebPc : public Pc {
   int64_t lastSyncSimUs_ = 0;
   int callsSinceSync_ = 0;
   int64_t lastYieldWallUs_ = 0;
+  int64_t droppedUs_ = 0;
 
   // Keys that arrived while the game was suspended, taken in at the next platform call.
   std::vector<KeyPress> arrived_;

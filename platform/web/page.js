@@ -169,6 +169,12 @@ Module.zoksPage = (function () {
         done(!error);
       });
     },
+    reload: function (done) {
+      FS.syncfs(true, function (error) {
+        if (error) console.warn('zoks: the kept scores could not be read again: ' + error);
+        done(!error);
+      });
+    },
     ended: function (status) {
       hasEnded = true;
       test.ended = status;
@@ -190,6 +196,10 @@ Module.zoksPage = (function () {
     // The simulated clock: seconds since the PC was switched on.
     seconds: function () {
       return Module._zoks_web_test_seconds();
+    },
+    // Wall-clock seconds the game gave up catching up on after the tab stood still.
+    droppedSeconds: function () {
+      return Module._zoks_web_test_dropped_seconds();
     },
     // 'graphics' or 'text'
     mode: function () {

@@ -30,6 +30,16 @@ mergeInto(LibraryManager.library, {
     const seed = new URLSearchParams(location.search).get('seed');
     return seed !== null && /^[0-9]{1,15}$/.test(seed) ? Number(seed) : -1;
   },
+  // Suspends the game until the player's files are read afresh from IndexedDB, where another
+  // tab of the page may have saved meanwhile; 0 when they are.
+  zoks_web_reload_files__deps: ['$FS'],
+  zoks_web_reload_files: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.zoksPage.reload(function (ok) {
+        wakeUp(ok ? 0 : 1);
+      });
+    });
+  },
   zoks_web_ended: function (status) {
     Module.zoksPage.ended(status);
   },

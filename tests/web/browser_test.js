@@ -90,7 +90,7 @@ function bottomCell(pixelAt) {
 
 // The mean time between the column's steps down, from (time, bottom cell) samples, in the
 // samples' unit of time. Only the stretch in which the column falls by itself counts.
-function stepInterval(samples, label) {
+function stepInterval(samples, label, stoodStill = 0) {
   const steps = [];
   for (let i = 1; i < samples.length; ++i) {
     if (samples[i].bottom === samples[i - 1].bottom + 1 && samples[i - 1].bottom >= 0) {
@@ -98,7 +98,7 @@ function stepInterval(samples, label) {
     }
   }
   check(steps.length >= 6, `${label}: the column stepped down only ${steps.length} times`);
-  return (steps[steps.length - 1] - steps[0]) / (steps.length - 1);
+  return (steps[steps.length - 1] - steps[0] - stoodStill) / (steps.length - 1);
 }
 
 const scale6To8 = (v) => Math.floor((Math.min(v, 63) * 255 + 31) / 63);
@@ -264,12 +264,54 @@ async function main() {
   await checkCanvasScreenshot(page, first.title);
   console.log('title: equal to the headless screenshot, in video memory and on the canvas');
 
+  // Hidden, the page stands still; meanwhile another tab saves a table, which the page reads
+  // afresh when it is shown again, so its own save keeps that tab's entry.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    if (h) Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    else delete document.hidden;
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await waitFor(page, 'the pause', () => window.zoksTest.state.paused, 5);
+  const pausedAt = await page.evaluate(() => window.zoksTest.seconds());
+  await sleep(1000);
+  const stillAt = await page.evaluate(() => window.zoksTest.seconds());
+  check(stillAt === pausedAt, `hidden, the clock went on from ${pausedAt} s to ${stillAt} s`);
+  check(await page.title() === 'zoks (paused)', `hidden, the page's title is "${await page.title()}"`);
+  const otherTable = Buffer.from(lowTable());
+  otherTable.writeInt16LE(5, 0);
+  otherTable.write('Othertab    ', 2, 'latin1');
+  const other = await context.newPage();
+  await other.goto(url);
+  await waitFor(other, 'the other tab', () => window.zoksTest.running(), 10);
+  const otherError = await other.evaluate((bytes) => new Promise((resolve) => {
+    FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
+    FS.syncfs(false, (error) => resolve(error ? String(error) : ''));
+  }), Array.from(otherTable));
+  check(otherError === '', `the other tab could not keep its table: ${otherError}`);
+  await other.close();
+  await setHidden(false);
+  await waitFor(page, 'the end of the pause', () => !window.zoksTest.state.paused, 5);
+  const reread = Buffer.from(await page.evaluate(() =>
+    Array.from(FS.readFile(window.zoksTest.scoreFile))));
+  check(reread.equals(otherTable), 'shown again, the page did not read the other tab\'s table');
+  console.log('hidden, the page stood still; shown again, it read the table another tab saved');
+
   // 2. A column falls at the headless pace, counted in wall-clock seconds.
   await page.keyboard.press('Enter');
-  const pageStep = stepInterval(await sampleFall(page), 'page');
+  // A machine too busy to give the tab its turn for a quarter of a second makes the page give
+  // up on catching up: that stretch is not the game's pace and is left out, as long as it is a
+  // few moments and not the page failing to keep up all along.
+  const dropped0 = await page.evaluate(() => window.zoksTest.droppedSeconds());
+  const fall = await sampleFall(page);
+  const dropped = (await page.evaluate(() => window.zoksTest.droppedSeconds())) - dropped0;
+  const sampled = fall[fall.length - 1].t - fall[0].t;
+  check(dropped <= 0.1 * sampled, `the page stood still for ${dropped.toFixed(3)} s of the ` +
+    `${sampled.toFixed(1)} s the column was watched`);
+  const pageStep = stepInterval(fall, 'page', dropped);
   const ratio = pageStep / headlessStep;
   console.log(`a column steps down every ${pageStep.toFixed(3)} s on the page, ` +
-    `${headlessStep.toFixed(3)} s headless`);
+    `${headlessStep.toFixed(3)} s headless; the page stood still for ${dropped.toFixed(3)} s`);
   check(Math.abs(ratio - 1) <= 0.1, `the column falls at ${ratio.toFixed(3)} of the headless pace`);
 
   // 3. To the score board; a name; N saves and ends.
@@ -293,8 +335,10 @@ async function main() {
   const kept = Buffer.from(await page.evaluate(() =>
     Array.from(FS.readFile(window.zoksTest.scoreFile))));
   check(kept.length === 70, `the kept Score.dat has ${kept.length} bytes`);
-  check(kept.toString('latin1', 2, 14) === 'Webby       ',
-    `the kept table's first name is "${kept.toString('latin1', 2, 14)}"`);
+  const names = [0, 1, 2, 3, 4].map((k) => kept.toString('latin1', 14 * k + 2, 14 * k + 14));
+  for (const name of ['Webby       ', 'Othertab    ']) {
+    check(names.includes(name), `the kept table lacks "${name.trim()}": ${names.join('|')}`);
+  }
   const second = headlessRun('second', kept, { board: kBoardAt });
   await answerQuestion(page);
   await waitForFrame(page, first.title, 'the title after the reload', 10);
@@ -303,6 +347,20 @@ async function main() {
   await dropColumns(page);
   await waitForFrame(page, second.board, 'the score board after the reload', 30);
   console.log('the score board after the reload shows the name, as the headless PC does');
+
+  // 5. A save the browser refuses to keep is said on the page.
+  await page.evaluate(() => {
+    IDBFS.getDB = (name, callback) => callback(new Error('no room left'));
+  });
+  await page.keyboard.type('Second');
+  await page.keyboard.press('Enter');
+  await sleep(4000);
+  await page.keyboard.press('n');
+  await waitFor(page, 'the end of the second run', () => window.zoksTest.state.ended !== null, 15);
+  const refused = await page.evaluate(() => window.zoksTest.status());
+  check(/could not be kept.*no room left/.test(refused),
+    `after a refused save the page says: ${refused}`);
+  console.log(`a refused save is said on the page: ${refused}`);
 
   check(problems.length === 0, problems.join('\n'));
 }
