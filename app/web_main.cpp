@@ -33,8 +33,11 @@ int main() {
     pc.ShowEnded(status);
     return status;
   }
-  pc.SwitchOn();
-  status = zoks::PlayZoks(pc, options, *files, pc.PageSeed(), std::cerr);
+  // A page asked for a seed plays as the headless PC does: that seed, and switched on at the
+  // headless PC's time of day, from which the start-up's speed calibration counts its passes.
+  const std::optional<uint64_t> seed = pc.PageSeed();
+  pc.SwitchOn(seed ? std::optional<double>(12 * 3600.0) : std::nullopt);
+  status = zoks::PlayZoks(pc, options, *files, seed, std::cerr);
   // The table was written into memory; now it goes into the browser's own storage.
   pc.PersistFiles();
   pc.ShowEnded(status);

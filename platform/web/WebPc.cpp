@@ -65,11 +65,14 @@ WebPc::~WebPc() {
   if (gPage == this) gPage = nullptr;
 }
 
-void WebPc::SwitchOn() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  SetStartTime(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec);
+void WebPc::SwitchOn(std::optional<double> secondsSinceMidnight) {
+  if (!secondsSinceMidnight) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    secondsSinceMidnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
+  }
+  SetStartTime(*secondsSinceMidnight);
   simBaseUs_ = Now();
   wallBaseUs_ = WallUs();
   lastSyncSimUs_ = Now();

@@ -29,8 +29,9 @@ class WebPc : public Pc {
   WebPc();
   ~WebPc() override;
 
-  // Sets the time of day the PC's clock starts from: the browser's local time.
-  void SwitchOn();
+  // Sets the time of day the PC's clock starts from: the browser's local time, or the given
+  // seconds since midnight.
+  void SwitchOn(std::optional<double> secondsSinceMidnight = std::nullopt);
 
   // The page's key handler: queues the key's pair, if it has one, for the next platform call.
   // True when the game took the key (the page then keeps the browser from scrolling).
@@ -40,7 +41,8 @@ class WebPc : public Pc {
   // Writes the player's files from memory into IndexedDB and waits until that is done. False
   // when the browser refused; the page then says so.
   bool PersistFiles();
-  // The seed the page was asked to play with, if any (tests and replays).
+  // The seed the page was asked to play with (?seed=N), if any: a run that plays as the headless
+  // PC does, for tests and replays.
   std::optional<uint64_t> PageSeed() const;
   // Wall-clock time that simulated time did not catch up on, after the tab stood still for a
   // while (a stalled tab, a busy machine).
