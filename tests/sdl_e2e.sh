@@ -10,7 +10,8 @@ need_tools
 start_x
 
 # No display: one line that points to --headless, status 1.
-out=$(cd "$WORK" && DISPLAY=:nothing-here timeout 20 "$ZOKS" 2>&1)
+fresh_data
+out=$(cd "$WORK" && DISPLAY=:nothing-here timeout 20 "$ZOKS" --data "$WORK/data" 2>&1)
 status=$?
 [ $status -eq 1 ] || fail "without a display the status was $status, not 1"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "without a display: more than one line: $out"
