@@ -20,19 +20,6 @@ namespace zoks {
 
 namespace {
 
-extern "C" void OnQuitSignal(int) {
-  RequestQuitFromSignal();
-}
-
-void CatchQuitSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnQuitSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
 double SecondsSinceMidnight() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -75,8 +62,6 @@ int RunSdl(const Options& options, const GameFiles& files) {
     if (options.monitor) record << " --monitor " << *options.monitor;
     record << " --keys FILE\n" << std::flush;
   }
-  // Ctrl+C and SIGTERM end the run the way closing the window does.
-  CatchQuitSignals();
   SdlSession session;
   std::string why;
   if (!session.Start(options.sound, why)) {

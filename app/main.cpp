@@ -4,6 +4,7 @@
 #include "app/GameFiles.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/Run.h"
 #ifdef ZOKS_HAVE_SDL
 #include "app/SdlRun.h"
 #endif
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   const std::optional<zoks::GameFiles> files =
       zoks::SetUpGameFiles(options->dataDir, around, std::cerr, status);
   if (!files) return status;
+  zoks::CatchEndSignals();
   if (options->headless) return zoks::RunHeadless(*options, *files, std::cerr);
 #ifdef ZOKS_HAVE_SDL
   return zoks::RunSdl(*options, *files);

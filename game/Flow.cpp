@@ -1,6 +1,8 @@
 // The loop that runs the game's screens one after another, from start-up to the end.
 #include "game/Flow.h"
 
+#include <ostream>
+
 #include "scores/Scores.h"
 
 namespace zoks {
@@ -12,6 +14,13 @@ int RunZoks(Zoks& z) {
       SetTextMode(z.screen, z.pc);
       return 1;
     }
+    // From here on the table is kept whatever happens, even when the display goes away.
+    z.pc.SetDisplayLostHandler([&z] {
+      SettlePendingEntry(z.run);
+      const bool saved = SaveScores(z) == 0;
+      z.warnings << "zoks: the display went away" << (saved ? "; the scores were saved\n" : "\n");
+      return 1;
+    });
     Next next = Next::LevelSelect;
     while (next != Next::End) {
       switch (next) {
@@ -39,6 +48,7 @@ int RunZoks(Zoks& z) {
     // The window was closed or the program was asked to stop: keep what the run achieved.
     // Before the score table was read there is nothing to save.
     if (!z.run.scoresLoaded) return 0;
+    SettlePendingEntry(z.run);
     return SaveScoresAndEnd(z);
   }
 }

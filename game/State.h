@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ struct RunState {
   // The five records as read at start-up: a save compares them with what the file holds then,
   // to find whether another game saved meanwhile.
   std::array<uint8_t, 70> loadedRecords{};
+  // The table entry of the game being ranked whose name is not settled yet (0: none), and what
+  // has been typed for it so far.
+  int pendingEntry = 0;
+  std::string pendingName;
   // Set by the save: a run saves once.
   bool scoresSaved = false;
   // The program's exit status once the table has been saved (Next::End).
@@ -106,6 +111,9 @@ struct GameState {
   std::array<int16_t, 5> nextColours{};  // entry 0 is always 0
   int16_t nextCount = 2;
   int16_t freeCells = 0;
+  // The table entry this game's score took (0: none), once the game-over sequence has ranked it;
+  // the score board takes it from here.
+  std::optional<int> rankedEntry;
 };
 
 // The falling column.

@@ -4,9 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 
 namespace zoks {
+
+namespace {
+volatile std::sig_atomic_t gQuitSignal = 0;
+}  // namespace
+
+void RequestQuitFromSignal() {
+  gQuitSignal = 1;
+}
+
+bool QuitSignalled() {
+  return gQuitSignal != 0;
+}
 
 namespace {
 constexpr size_t kKeyQueueCapacity = 15;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,9 +49,15 @@ inline constexpr int64_t kRetraceUs = 255 * kStatusReadCostUs;
 inline constexpr uint8_t kStatusBlanked = 0x01;
 inline constexpr uint8_t kStatusRetrace = 0x08;
 
-// Thrown by a platform call when the run must stop: the window was closed, Ctrl+C or SIGTERM
-// arrived. The top level saves the score table and exits 0.
+// Thrown by a platform call when the run must stop: the window was closed, Ctrl+C, SIGTERM or
+// SIGHUP arrived. The top level saves the score table and exits 0.
 struct QuitRequest {};
+
+// Asks the next platform call of either PC to end the run (Ctrl+C, SIGTERM, SIGHUP). Safe in a
+// signal handler.
+void RequestQuitFromSignal();
+// Whether a signal has asked the run to end.
+bool QuitSignalled();
 
 // Thrown by the headless PC when its --until time is reached: the machine is "switched off",
 // nothing is saved.
@@ -139,6 +146,13 @@ class Pc {
   double Random();
   void FixSeed(uint64_t seed) { fixedSeed_ = seed; }
 
+  // --- End -----------------------------------------------------------------------------------
+  // What to do when the display goes away for good (its server is gone) and no platform call can
+  // return to the game any more: the handler saves what must be kept and gives the exit status,
+  // with which the program then ends at once. Without one the status is 1.
+  void SetDisplayLostHandler(std::function<int()> handler) { displayLost_ = std::move(handler); }
+  int DisplayLost() { return displayLost_ ? displayLost_() : 1; }
+
   // --- Speaker -------------------------------------------------------------------------------
   void PlayTone(int frequencyHz, double ticks);
   void PlayMusic(std::string_view commands);
@@ -172,6 +186,7 @@ class Pc {
   uint64_t random_ = 0x853c49e6748fea9bULL;
   std::optional<uint64_t> fixedSeed_;
   Speaker speaker_;
+  std::function<int()> displayLost_;
 };
 
 // Fills a palette with the VGA's default colours for the 256-colour mode (colour 0 black).

@@ -7,6 +7,7 @@
 #include "gfx/ImageList.h"
 #include "gfx/KeyReader.h"
 #include "gfx/Text.h"
+#include "scores/Scores.h"
 #include "sound/Sound.h"
 
 namespace zoks {
@@ -26,10 +27,9 @@ constexpr Layer kGameOverLayers[] = {
     {"OVER", 0, 166, 107}, {"GAME", 14, 165, 88}, {"OVER", 14, 165, 106},
 };
 
-}  // namespace
-
-Next GameOver(Zoks& z) {
-  // One zok image fills every cell, whatever the well held, the falling column included.
+// One zok image fills every cell, whatever the well held, the falling column included; then
+// the words, and two seconds to look at them.
+void FillAndHold(Zoks& z) {
   const int n = static_cast<int>(std::floor(5 * z.pc.Random())) + 1;
   const ByteView pieces = View(z.run.buffers.pieceList);
   for (int p = 1; p <= 6; ++p) {
@@ -47,9 +47,23 @@ Next GameOver(Zoks& z) {
     DrawText(z.screen, layer.colour, 2, 2, layer.x, layer.y, layer.text);
   }
   WaitSeconds(z, 2.0);
+}
 
-  // A game left with Esc is not ranked.
-  if (z.game.lastKey == keycode::kEsc) return Next::LevelSelect;
+}  // namespace
+
+Next GameOver(Zoks& z) {
+  // A game left with Esc is not ranked. Any other is ranked now, before the fill (nothing on the
+  // screen shows the table until the board), so that a run stopped during the fill or the hold
+  // keeps the game's entry, under the default name.
+  const bool ranked = z.game.lastKey != keycode::kEsc;
+  z.game.rankedEntry.reset();
+  if (ranked) {
+    z.game.rankedEntry = RankScore(z.run, z.game.score);
+    z.run.pendingEntry = *z.game.rankedEntry;
+    z.run.pendingName.clear();
+  }
+  FillAndHold(z);
+  if (!ranked) return Next::LevelSelect;
   if (z.run.bestScore < z.game.score) z.run.bestScore = z.game.score;
   return Next::ScoreBoard;
 }

@@ -20,7 +20,6 @@ namespace {
 constexpr int kTableSize = 5;
 constexpr size_t kNameLength = 12;
 constexpr const char* kPlaceholderName = "____________";
-constexpr const char* kDefaultName = "Noname";
 constexpr const char* kQuestion = "Do you want to play again?(Y/N)";
 constexpr int kNameX = 40;
 constexpr int kCell = 8;
@@ -53,9 +52,15 @@ void ShowBoard(Zoks& z) {
   RevealImage(z.screen, 1, bx, by, board);
 }
 
-// Puts the score into the table below every entry that is not smaller, so the oldest of equal
-// scores stays highest; entry 5 falls into the overflow entry 6. Gives the new entry's index,
-// or 0 when the score does not reach the table.
+}  // namespace
+
+void SettlePendingEntry(RunState& run) {
+  if (run.pendingEntry == 0) return;
+  const std::string& name = run.pendingName;
+  run.highScores[static_cast<size_t>(run.pendingEntry)].name = name.empty() ? kDefaultName : name;
+  run.pendingEntry = 0;
+}
+
 int RankScore(RunState& run, int16_t score) {
   auto& table = run.highScores;
   for (int i = 1; i <= kTableSize; ++i) {
@@ -69,6 +74,8 @@ int RankScore(RunState& run, int16_t score) {
   }
   return 0;
 }
+
+namespace {
 
 // The score's decimal text filled to five places with blanks in front.
 std::string ScoreText(int16_t score) {
@@ -182,27 +189,21 @@ std::string AskPlayAgain(Zoks& z) {
 }  // namespace
 
 Next ScoreBoard(Zoks& z) {
-  // The score is ranked before the board is shown (nothing on the screen depends on it yet),
-  // so a run stopped at any moment of this screen keeps the game's place in the table.
-  const int newEntry = RankScore(z.run, z.game.score);
-  std::string name;
-  try {
-    ShowBoard(z);
-    const int background = ReadPixel(z.screen, 160, 100);
-    DrawListing(z);
-    if (newEntry != 0) {
-      const int rowY = 83 + 12 * newEntry;
-      TypeName(z, rowY, background, name);
-      SettleName(z, rowY, background, name);
-      z.run.highScores[static_cast<size_t>(newEntry)].name = name;
-    }
-  } catch (const QuitRequest&) {
-    // The window was closed or the program told to stop: the top level saves the table, with
-    // the name as far as it was typed.
-    if (newEntry != 0) {
-      z.run.highScores[static_cast<size_t>(newEntry)].name = name.empty() ? kDefaultName : name;
-    }
-    throw;
+  // The game-over sequence has ranked the score already, so that a run stopped during it keeps
+  // the game's place in the table; the board ranks it itself when shown on its own.
+  // A run stopped on the board keeps the name as far as it was typed (SettlePendingEntry).
+  const int newEntry = z.game.rankedEntry ? *z.game.rankedEntry : RankScore(z.run, z.game.score);
+  z.game.rankedEntry.reset();
+  z.run.pendingEntry = newEntry;
+  z.run.pendingName.clear();
+  ShowBoard(z);
+  const int background = ReadPixel(z.screen, 160, 100);
+  DrawListing(z);
+  if (newEntry != 0) {
+    const int rowY = 83 + 12 * newEntry;
+    TypeName(z, rowY, background, z.run.pendingName);
+    SettleName(z, rowY, background, z.run.pendingName);
+    SettlePendingEntry(z.run);
   }
 
   if (AskPlayAgain(z) == "N") {

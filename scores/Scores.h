@@ -26,4 +26,15 @@ int SaveScoresAndEnd(Zoks& z);
 // give its status again.
 int SaveScores(Zoks& z);
 
+// Puts the score into the table below every entry that is not smaller, so the oldest of equal
+// scores stays highest; entry 5 falls into the overflow entry 6. Gives the new entry's index,
+// or 0 when the score does not reach the table. Its name is the placeholder until typed.
+int RankScore(RunState& run, int16_t score);
+// Gives the entry of the game being ranked (RunState::pendingEntry) its name: what was typed so
+// far, or the default name. Called when the name entry ends, and before a save that ends the run
+// earlier (the window closed, a signal, the display gone).
+void SettlePendingEntry(RunState& run);
+// The name an entry keeps when the run ends before one was typed.
+inline constexpr const char* kDefaultName = "Noname";
+
 }  // namespace zoks

@@ -395,6 +395,7 @@ TEST(ScoreBoard, AQuitKeepsTheNameAsFarAsItWasTyped) {
     if (c.enter) f.Key("Enter", at);
     f.At(c.quitAt, [] { throw QuitRequest{}; });
     EXPECT_THROW(ScoreBoard(f.z), QuitRequest);
+    SettlePendingEntry(f.z.run);  // as the top level does before it saves
     EXPECT_EQ(f.Scores(), (std::array<int16_t, 6>{500, 450, 400, 300, 200, 100}));
     EXPECT_EQ(f.z.run.highScores[2].name, c.name);
   }

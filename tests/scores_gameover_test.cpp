@@ -7,6 +7,7 @@
 
 #include "game/Flow.h"
 #include "gfx/Text.h"
+#include "scores/Scores.h"
 #include "tests/scores_fixture.h"
 
 namespace zoks::test {
@@ -157,20 +158,24 @@ TEST(GameOver, PassTonesRiseAndSilenceKeepsTheTiming) {
 }
 
 TEST(GameOver, EscSkipsTheBoardAndOnlyAStrictlyHigherScoreRaisesTheBest) {
+  using Scores = std::array<int16_t, 6>;
+  const Scores unchanged = {500, 400, 300, 200, 100, 0};
   const struct Case {
     int16_t lastKey;
     int16_t score;
     int16_t best;
     int16_t bestAfter;
     Next next;
+    Scores table;  // the game is ranked before the fill, unless left with Esc
+    int entry;
   } cases[] = {
-      {27, 900, 100, 100, Next::LevelSelect},  // a game left with Esc is never ranked
-      {0, 900, 100, 900, Next::ScoreBoard},
-      {0, 100, 100, 100, Next::ScoreBoard},  // equal is not enough
-      {0, 0, 0, 0, Next::ScoreBoard},
-      {0, -5, 0, 0, Next::ScoreBoard},
-      {0, 5, -3, 5, Next::ScoreBoard},  // signed comparison
-      {4, 900, 100, 900, Next::ScoreBoard},
+      {27, 900, 100, 100, Next::LevelSelect, unchanged, 0},  // a game left with Esc: never
+      {0, 900, 100, 900, Next::ScoreBoard, {900, 500, 400, 300, 200, 100}, 1},
+      {0, 100, 100, 100, Next::ScoreBoard, unchanged, 0},  // equal is not enough
+      {0, 0, 0, 0, Next::ScoreBoard, unchanged, 0},
+      {0, -5, 0, 0, Next::ScoreBoard, unchanged, 0},
+      {0, 5, -3, 5, Next::ScoreBoard, unchanged, 0},  // signed comparison
+      {4, 450, 100, 450, Next::ScoreBoard, {500, 450, 400, 300, 200, 100}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "lastKey " << c.lastKey << " score " << c.score);
@@ -181,9 +186,43 @@ TEST(GameOver, EscSkipsTheBoardAndOnlyAStrictlyHigherScoreRaisesTheBest) {
     f.z.run.bestScore = c.best;
     EXPECT_EQ(GameOver(f.z), c.next);
     EXPECT_EQ(f.z.run.bestScore, c.bestAfter);
-    // The table changes only on the board.
-    EXPECT_EQ(f.Scores(), (std::array<int16_t, 6>{500, 400, 300, 200, 100, 0}));
-    EXPECT_EQ(f.z.run.highScores[5].name, "e");
+    EXPECT_EQ(f.Scores(), c.table);
+    if (c.entry != 0) {
+      EXPECT_EQ(f.z.run.highScores[static_cast<size_t>(c.entry)].name, "____________");
+    }
+    // The board takes the entry from here and does not rank the game a second time.
+    if (c.next == Next::ScoreBoard) {
+      ASSERT_TRUE(f.z.game.rankedEntry.has_value());
+      EXPECT_EQ(*f.z.game.rankedEntry, c.entry);
+    }
+  }
+}
+
+// The window closed, Ctrl+C or SIGTERM during the fill or the hold: the game is in the table
+// already, under the default name, when the top level saves it; a game left with Esc is not.
+TEST(GameOver, AStopDuringTheFillOrTheHoldKeepsTheGameRanked) {
+  const struct Case {
+    const char* what;
+    int16_t lastKey;
+    int64_t stopAt;
+    std::array<int16_t, 6> table;
+    std::string second;
+  } cases[] = {
+      {"during the fill", 0, 100'000, {500, 450, 400, 300, 200, 100}, "Noname"},
+      {"during the hold", 0, 1'500'000, {500, 450, 400, 300, 200, 100}, "Noname"},
+      {"after Esc", 27, 1'500'000, {500, 400, 300, 200, 100, 0}, "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameOverFixture f;
+    f.SetTable({500, 400, 300, 200, 100}, {"a", "b", "c", "d", "e"});
+    f.z.game.lastKey = c.lastKey;
+    f.z.game.score = 450;
+    f.At(c.stopAt, [] { throw QuitRequest{}; });
+    EXPECT_THROW(GameOver(f.z), QuitRequest);
+    SettlePendingEntry(f.z.run);  // as the top level does before it saves
+    EXPECT_EQ(f.Scores(), c.table);
+    EXPECT_EQ(f.z.run.highScores[2].name, c.second);
   }
 }
 

@@ -86,6 +86,29 @@ fresh_data() {
   cp "$BUILD"/data/*.pac "$BUILD"/data/*.pat "$WORK/data/"
 }
 
+# Waits for the window of the game GAME_PID and sets GAME_WID; empty when the game ended first.
+# The window counts once X has mapped it and the game has drawn into it: a window that is there
+# and visible, found by the game's own process id and its title.
+wait_window() {
+  GAME_WID=
+  for _ in $(seq 100); do
+    GAME_WID=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^zoks( [(]paused[)])?$' 2>/dev/null | tail -n 1)
+    [ -n "$GAME_WID" ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || return 0
+    sleep 0.1
+  done
+}
+
+# Gives the window the focus and waits until X says it has it (the game then gets its keys).
+focus_window() {
+  timeout 5 xdotool windowfocus --sync "$GAME_WID" || fail "the window does not take the focus"
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((GAME_WID))" ] && return 0
+    sleep 0.1
+  done
+  fail "the window does not keep the focus"
+}
+
 # Starts the game with the given options and waits for its window: in the data copy, which is
 # then its one folder for everything (--data), or in START_DIR with the options alone. A busy
 # machine now and then refuses a new X connection for a moment: the game then says there is no
@@ -97,13 +120,7 @@ start_game() {
   for attempt in 1 2 3; do
     (cd "${START_DIR:-$WORK/data}" && exec "$ZOKS" "${where[@]}" "$@") >"$WORK/game.log" 2>&1 &
     GAME_PID=$!
-    GAME_WID=
-    for _ in $(seq 100); do
-      GAME_WID=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^zoks( [(]paused[)])?$' 2>/dev/null | tail -n 1)
-      [ -n "$GAME_WID" ] && break
-      kill -0 "$GAME_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+    wait_window
     [ -n "$GAME_WID" ] && break
     if kill -0 "$GAME_PID" 2>/dev/null; then fail "no window appeared"; fi
     wait "$GAME_PID"
@@ -113,8 +130,7 @@ start_game() {
     sleep 1
   done
   [ -n "$GAME_WID" ] || fail "the game found no display three times"
-  timeout 5 xdotool windowfocus --sync "$GAME_WID" || fail "the window does not take the focus"
-  sleep 0.3
+  focus_window
 }
 
 keys() { xdotool key --delay 120 "$@"; }

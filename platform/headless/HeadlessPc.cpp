@@ -38,6 +38,11 @@ void HeadlessPc::Idle() {
     powerOffUs_ = -1;
     throw PowerOff{};
   }
+  // Once: the calls the game makes while it saves must run.
+  if (QuitSignalled() && !quitThrown_) {
+    quitThrown_ = true;
+    throw QuitRequest{};
+  }
 }
 
 }  // namespace zoks

@@ -45,6 +45,7 @@ class HeadlessPc : public Pc {
   size_t nextKey_ = 0;
   std::vector<ScheduledAction> actions_;
   int64_t powerOffUs_ = -1;
+  bool quitThrown_ = false;
 };
 
 }  // namespace zoks

@@ -1,6 +1,9 @@
 // The real PC's window, events, pacing and screenshots.
 #include "platform/sdl/SdlPc.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -18,8 +21,6 @@
 namespace zoks {
 
 namespace {
-
-volatile std::sig_atomic_t gQuitSignal = 0;
 
 // The wall clock is looked at after this much simulated time, or after this many platform
 // calls, whichever comes first: often enough to keep in step, rarely enough to cost nothing
@@ -62,15 +63,38 @@ Unit DisplayUnit(bool aspect) {
   return aspect ? Unit{320, 240} : Unit{320, 200};
 }
 
-}  // namespace
+// The PC whose window is open, for Xlib's handler of a broken connection.
+SdlPc* gWindowOwner = nullptr;
 
-void RequestQuitFromSignal() {
-  gQuitSignal = 1;
+// Xlib calls this when the X server has gone (killed, or the session ended). Nothing can reach
+// the display any more and Xlib ends the program if this returns: the game saves through the
+// PC's handler, and the program ends here with its status.
+extern "C" int OnXConnectionLost(void*) {
+  const int status = gWindowOwner ? gWindowOwner->DisplayLost() : 1;
+  std::cerr << std::flush;
+  _exit(status);
 }
+
+// Without this, Xlib's own handler prints a line and ends the program before the table is saved.
+// SDL loads libX11 itself; its handler is set through the library SDL loaded.
+void CatchXConnectionLoss() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::strcmp(driver, "x11") != 0) return;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) {
+    set(OnXConnectionLost);
+  }
+}
+
+}  // namespace
 
 SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(WallClock::now()) {}
 
 SdlPc::~SdlPc() {
+  if (gWindowOwner == this) gWindowOwner = nullptr;
   speaker_.reset();  // the audio thread stops before anything it might touch goes
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   screen_.reset();
@@ -100,6 +124,8 @@ bool SdlPc::Open(std::string& error) {
   screen_ = std::make_unique<SdlScreen>();
   if (!screen_->Open(window_, settings_.aspect, error)) return false;
   SDL_StopTextInput();
+  gWindowOwner = this;
+  CatchXConnectionLoss();
 
   if (settings_.sound) {
     speaker_ = std::make_unique<SdlSpeaker>();
@@ -134,7 +160,7 @@ void SdlPc::Idle() {
 }
 
 void SdlPc::ThrowIfQuit() {
-  if ((quitAsked_ || gQuitSignal) && !quitThrown_) {
+  if ((quitAsked_ || QuitSignalled()) && !quitThrown_) {
     // Once: the game then saves the table, and the calls it makes on the way must run.
     quitThrown_ = true;
     // A replay of the recorded keys may stop here too (--until).
@@ -182,14 +208,14 @@ void SdlPc::PumpEvents(int64_t wallUs) {
     nextRepeatUs_ += kRepeatUs;
     if (nextRepeatUs_ < wallUs) nextRepeatUs_ = wallUs + kRepeatUs;  // late: no burst of repeats
   }
-  if (Hidden() && !quitAsked_ && !gQuitSignal) WaitWhileHidden();
+  if (Hidden() && !quitAsked_ && !QuitSignalled()) WaitWhileHidden();
 }
 
 void SdlPc::WaitWhileHidden() {
   // The simulated PC stands still: its clock does not run while nobody looks at it.
   SDL_SetWindowTitle(window_, "zoks (paused)");
   if (speaker_) speaker_->Publish(GetSpeaker(), Now());
-  while (Hidden() && !quitAsked_ && !gQuitSignal) {
+  while (Hidden() && !quitAsked_ && !QuitSignalled()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) {
       const int64_t wall = WallUs();

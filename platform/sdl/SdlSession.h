@@ -29,9 +29,6 @@ struct SdlSettings {
   std::vector<uint8_t> iconRgba;
 };
 
-// Asks the next platform call to end the run (Ctrl+C, SIGTERM). Safe in a signal handler.
-void RequestQuitFromSignal();
-
 // SDL's subsystems, up from a successful Start until the session ends.
 class SdlSession {
  public:
