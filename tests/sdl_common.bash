@@ -99,14 +99,31 @@ wait_window() {
   done
 }
 
-# Gives the window the focus and waits until X says it has it (the game then gets its keys).
+# Gives the window the focus and waits until X says it has it (the game then gets its keys). A
+# window can be made anew while the game starts (SDL does so when the renderer needs another
+# kind): focusing the old one then fails, and the game's window is looked for again.
 focus_window() {
-  timeout 5 xdotool windowfocus --sync "$GAME_WID" || fail "the window does not take the focus"
-  for _ in $(seq 50); do
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((GAME_WID))" ] && return 0
-    sleep 0.1
+  for _ in 1 2 3 4 5; do
+    if timeout 5 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null; then
+      for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((GAME_WID))" ] && return 0
+        sleep 0.1
+      done
+    fi
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window took the focus"
+    wait_window
+    [ -n "$GAME_WID" ] || fail "the game's window went away"
   done
-  fail "the window does not keep the focus"
+  fail "the window does not take the focus"
+}
+
+# Waits until the game has taken in the focus and runs again: its title loses "(paused)".
+wait_running() {
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowname "$GAME_WID" 2>/dev/null)" = zoks ] && return 0
+    sleep 0.05
+  done
+  fail "the game stayed paused"
 }
 
 # Starts the game with the given options and waits for its window: in the data copy, which is
@@ -131,6 +148,19 @@ start_game() {
   done
   [ -n "$GAME_WID" ] || fail "the game found no display three times"
   focus_window
+  wait_drawn
+}
+
+# Waits until the game has drawn into its window: something on it is not black (the start-up
+# question's text, or the title fading in).
+wait_drawn() {
+  local limit=${1:-15}
+  for _ in $(seq $((limit * 10))); do
+    shot "$WORK/drawn.png"
+    [ "$("$CONVERT" "$WORK/drawn.png" -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info:)" = 1 ] && return 0
+    sleep 0.1
+  done
+  fail "the window stayed black for $limit s"
 }
 
 keys() { xdotool key --delay 120 "$@"; }

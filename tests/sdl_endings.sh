@@ -54,6 +54,7 @@ wait_window
 [ -n "$GAME_WID" ] || fail "closed pipe: no window"
 exec 9>&-
 focus_window
+wait_drawn
 into_a_game
 before=$(inode "$WORK/data/Score.dat")
 keys F12

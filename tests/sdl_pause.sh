@@ -18,8 +18,8 @@ gap() {
   keys c
   xdotool windowfocus "$ROOT"
   sleep 3
-  timeout 5 xdotool windowfocus --sync "$GAME_WID" || fail "the window does not take the focus back"
-  sleep 0.3
+  focus_window
+  wait_running
   keys Return
   wait_picture
   close_window
