@@ -53,4 +53,11 @@ bool MakeFolder(const std::filesystem::path& folder, std::string& error) {
   return true;
 }
 
+std::string FullPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
+
 }  // namespace zoks

@@ -31,4 +31,8 @@ std::optional<std::filesystem::path> PlayerFolder(XdgBase base, std::string& err
 // names the full path, when one cannot be made or a file stands in its place.
 bool MakeFolder(const std::filesystem::path& folder, std::string& error);
 
+// The path as the system would find it from the current folder, so that a message names the
+// file in full; the path itself when it is empty or cannot be made absolute.
+std::string FullPath(const std::string& path);
+
 }  // namespace zoks

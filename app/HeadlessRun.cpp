@@ -24,13 +24,15 @@ int RunHeadless(const Options& options, const GameFiles& files, std::ostream& er
   KeyScript script;
   if (!options.keysFile.empty()) {
     std::string error;
-    if (!LoadKeyScript(options.keysFile, script, error)) {
+    if (!LoadKeyScript(FullPath(options.keysFile), script, error)) {
       err << "zoks: " << error << "\n";
       return 2;
     }
   }
-  const std::vector<Screenshot>& shots = options.screenshots;
-  const std::string& wavFile = options.wavFile;
+  // Files the run writes are named in full in its messages.
+  std::vector<Screenshot> shots = options.screenshots;
+  for (Screenshot& shot : shots) shot.file = FullPath(shot.file);
+  const std::string wavFile = FullPath(options.wavFile);
 
   HeadlessPc pc;
   for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);

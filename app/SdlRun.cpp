@@ -49,7 +49,7 @@ int RunSdl(const Options& options, const GameFiles& files) {
   if (!options.recordFile.empty()) {
     record.open(options.recordFile, std::ios::trunc);
     if (!record) {
-      std::cerr << "zoks: cannot write the key script " << options.recordFile << ": "
+      std::cerr << "zoks: cannot write the key script " << FullPath(options.recordFile) << ": "
                 << std::strerror(errno) << "\n";
       return 2;
     }

@@ -296,6 +296,43 @@ TEST(GameFilesRun, TheProgramFindsItsArtworkAndKeepsTheScoresInTheHome) {
   EXPECT_FALSE(fs::exists(bin / "data/Score.dat"));
 }
 
+// Files named on the command line by a relative path are named in full in the messages.
+TEST(GameFilesRun, MessagesNameFilesByTheirFullPath) {
+  GameFolder folder;
+  folder.CopyArtwork();
+  const fs::path here = folder.data().parent_path();
+  const std::string game = ZOKS_BINARY_DIR "/zoks";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--keys", "missing.txt"},
+       "zoks: " + (here / "missing.txt").string() + ": cannot read the key script\n"},
+      {{"--until", "2", "--screenshot-at", "1:no/such/shot.png"},
+       "zoks: screenshot cannot write " + (here / "no/such/shot.png").string() + ": "},
+      {{"--until", "2", "--wav", "./no/such/sound.wav"},
+       "zoks: cannot write the sound: " + (here / "no/such/sound.wav").string() + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"/bin/sh",
+                                     "-c",
+                                     "cd \"$0\" && shift && exec \"$@\"",
+                                     here.string(),
+                                     "x",
+                                     game,
+                                     "--headless",
+                                     "--monitor",
+                                     "C",
+                                     "--data",
+                                     folder.data().string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult run = RunProgram(args);
+    EXPECT_TRUE(run.messages.find(c.message) != std::string::npos) << run.messages;
+  }
+}
+
 // The bad-input table's rows for the folders: each ends before the game starts, naming the
 // folder in full, with nothing written.
 TEST(BadFolders, AnUnwritablePlayersFolderEndsTheRunBeforeItStarts) {
