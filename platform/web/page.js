@@ -14,13 +14,14 @@ Module.zoksPage = (function () {
   let audio = null;
   let audioOffset = null; // audio clock minus simulated clock, in seconds
   let saveTrouble = '';
+  const kSoundHint = 'Click or press a key for sound.';
 
   // What the page's tests read back.
   const test = {
     questionMs: null, // when the start-up question was first on the screen, after page load
     shows: 0, // canvas redraws
     soundPieces: 0, // pieces of sound handed to Web Audio
-    lastSound: null, // the last piece: its simulated start time and its samples
+    sounds: [], // the first pieces: their simulated start times and their samples
     paused: false,
     ended: null,
   };
@@ -42,6 +43,7 @@ Module.zoksPage = (function () {
       }
     }
     if (audio.state === 'suspended' && !document.hidden) audio.resume();
+    if (statusLine.textContent === kSoundHint) say('');
   }
 
   function onKey(event) {
@@ -115,7 +117,7 @@ Module.zoksPage = (function () {
   });
   Module.onRuntimeInitialized = function () {
     running = true;
-    say(saveTrouble || 'Click or press a key for sound.');
+    say(saveTrouble || kSoundHint);
     requestAnimationFrame(onFrame);
   };
 
@@ -141,7 +143,7 @@ Module.zoksPage = (function () {
       source.connect(audio.destination);
       source.start(when);
       test.soundPieces++;
-      test.lastSound = { at: atSeconds, samples: Array.from(samples) };
+      if (test.sounds.length < 100) test.sounds.push({ at: atSeconds, samples: Array.from(samples) });
     },
     show: function (rgba, width, height) {
       if (canvas.width !== width || canvas.height !== height) {

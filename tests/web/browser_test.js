@@ -54,7 +54,7 @@ function lowTable() {
 
 // Runs the headless PC on a copy of the artwork with the given Score.dat; gives the decoded
 // screenshots by name.
-function headlessRun(name, scoreTable, shots) {
+function headlessRun(name, scoreTable, shots, wav) {
   const data = path.join(work, name);
   fs.cpSync(path.join(buildDir, 'data'), data, { recursive: true });
   fs.rmSync(path.join(data, 'Score.dat'), { force: true });
@@ -64,6 +64,7 @@ function headlessRun(name, scoreTable, shots) {
   fs.writeFileSync(path.join(data, 'keys.txt'), keys.join('\n') + '\n');
   const args = ['--headless', '--monitor', 'C', '--seed', String(kSeed), '--data', data,
     '--keys', path.join(data, 'keys.txt'), '--until', String(kBoardAt + 1)];
+  if (wav) args.push('--wav', path.join(data, 'sound.wav'));
   for (const [shot, at] of Object.entries(shots)) {
     args.push('--screenshot-at', `${at}:${path.join(data, shot + '.png')}`);
   }
@@ -77,7 +78,34 @@ function headlessRun(name, scoreTable, shots) {
   for (const shot of Object.keys(shots)) {
     pictures[shot] = decodePng(fs.readFileSync(path.join(data, shot + '.png')));
   }
+  if (wav) {
+    const bytes = fs.readFileSync(path.join(data, 'sound.wav'));
+    pictures.sound = [];
+    for (let at = 44; at + 1 < bytes.length; at += 2) pictures.sound.push(bytes.readInt16LE(at));
+  }
   return pictures;
+}
+
+// The first sound in a stretch of samples: how long it lasts (until 10 ms of silence), how loud
+// it is (root mean square) and its pitch from the upward zero crossings.
+function firstSound(samples, rate) {
+  const start = samples.findIndex((v) => v !== 0);
+  check(start >= 0, 'no sound at all');
+  let end = start;
+  for (let quiet = 0, i = start; i < samples.length && quiet < rate / 100; ++i) {
+    if (samples[i] === 0) ++quiet;
+    else {
+      quiet = 0;
+      end = i + 1;
+    }
+  }
+  let crossings = 0, energy = 0;
+  for (let i = start + 1; i < end; ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) ++crossings;
+    energy += samples[i] * samples[i];
+  }
+  const seconds = (end - start) / rate;
+  return { seconds, rms: Math.sqrt(energy / (end - start)), hertz: crossings / seconds };
 }
 
 // The lowest cell of the middle column that holds a zok, or -1: the falling column's bottom
@@ -228,7 +256,7 @@ async function main() {
   // The headless figures.
   const shots = { title: kStartAt - 0.5, board: kBoardAt };
   for (let t = kStartAt; t < kFirstDownAt - 0.05; t += 0.1) shots[`fall${t.toFixed(1)}`] = t.toFixed(1);
-  const first = headlessRun('first', lowTable(), shots);
+  const first = headlessRun('first', lowTable(), shots, true);
   const headlessFall = Object.keys(shots).filter((s) => s.startsWith('fall')).map((s) => ({
     t: Number(s.slice(4)),
     bottom: bottomCell((x, y) => first[s].data[y * 320 + x]),
@@ -313,6 +341,26 @@ async function main() {
   console.log(`a column steps down every ${pageStep.toFixed(3)} s on the page, ` +
     `${headlessStep.toFixed(3)} s headless; the page stood still for ${dropped.toFixed(3)} s`);
   check(Math.abs(ratio - 1) <= 0.1, `the column falls at ${ratio.toFixed(3)} of the headless pace`);
+
+  // The column has landed: its note went to Web Audio as the same samples --wav writes.
+  const pieces = await page.evaluate(() => window.zoksTest.state.sounds);
+  check(pieces.length > 0, 'no sound reached Web Audio');
+  const kRate = 44100;
+  const base = Math.round(pieces[0].at * kRate);
+  const heard = [];
+  for (const piece of pieces) {
+    const at = Math.round(piece.at * kRate) - base;
+    for (let i = 0; i < piece.samples.length; ++i) heard[at + i] = piece.samples[i];
+  }
+  for (let i = 0; i < heard.length; ++i) if (heard[i] === undefined) heard[i] = 0;
+  const pageNote = firstSound(heard, kRate);
+  const headlessNote = firstSound(first.sound, kRate);
+  console.log(`the first note: ${pageNote.hertz.toFixed(1)} Hz, ${pageNote.seconds.toFixed(3)} s, ` +
+    `loudness ${pageNote.rms.toFixed(0)} on the page; ${headlessNote.hertz.toFixed(1)} Hz, ` +
+    `${headlessNote.seconds.toFixed(3)} s, loudness ${headlessNote.rms.toFixed(0)} headless`);
+  check(Math.abs(pageNote.hertz / headlessNote.hertz - 1) < 0.02 &&
+    Math.abs(pageNote.seconds - headlessNote.seconds) < 0.002 &&
+    Math.abs(pageNote.rms / headlessNote.rms - 1) < 0.01, 'the page played another note');
 
   // 3. To the score board; a name; N saves and ends.
   await dropColumns(page);
