@@ -34,6 +34,7 @@ function startServer() {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
       '--directory', siteDir], { stdio: ['ignore', 'pipe', 'ignore'] });
+    process.on('exit', () => server.kill()); // however this script ends
     let said = '';
     server.stdout.on('data', (chunk) => {
       said += chunk;

@@ -16,6 +16,11 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zoks-web-'));
 let server = null;
 let browser = null;
 
+// The file server goes with this script, however it ends.
+process.on('exit', () => {
+  if (server) server.kill();
+});
+
 function fail(message) {
   throw new Error(message);
 }
@@ -117,16 +122,19 @@ function bottomCell(pixelAt) {
 }
 
 // The mean time between the column's steps down, from (time, bottom cell) samples, in the
-// samples' unit of time. Only the stretch in which the column falls by itself counts.
+// samples' unit of time: from the first step seen to the last, divided by the cells fallen in
+// between (a busy moment may let two steps pass between samples). Only the stretch in which the
+// column falls by itself counts.
 function stepInterval(samples, label, stoodStill = 0) {
   const steps = [];
   for (let i = 1; i < samples.length; ++i) {
-    if (samples[i].bottom === samples[i - 1].bottom + 1 && samples[i - 1].bottom >= 0) {
-      steps.push(samples[i].t);
+    if (samples[i].bottom > samples[i - 1].bottom && samples[i - 1].bottom >= 0) {
+      steps.push(samples[i]);
     }
   }
   check(steps.length >= 6, `${label}: the column stepped down only ${steps.length} times`);
-  return (steps[steps.length - 1] - steps[0] - stoodStill) / (steps.length - 1);
+  const first = steps[0], last = steps[steps.length - 1];
+  return (last.t - first.t - stoodStill) / (last.bottom - first.bottom);
 }
 
 const scale6To8 = (v) => Math.floor((Math.min(v, 63) * 255 + 31) / 63);
