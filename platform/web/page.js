@@ -83,6 +83,12 @@ Module.zoksPage = (function () {
     if (hasEnded) location.reload();
   });
   document.addEventListener('visibilitychange', onVisibility);
+  // Full screen keeps the button, so leaving it takes no key the game might take too.
+  document.addEventListener('fullscreenchange', function () {
+    document.getElementById('fullscreen').textContent = document.fullscreenElement
+      ? 'Leave full screen'
+      : 'Full screen';
+  });
   document.getElementById('fullscreen').addEventListener('click', function (event) {
     startAudio();
     event.currentTarget.blur(); // Space and Enter belong to the game, not to the button
