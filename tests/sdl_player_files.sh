@@ -32,4 +32,17 @@ grep -qx "zoks: screenshot $picture" "$WORK/game.log" || fail "the message does 
 [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the game wrote into the folder it was started in"
 extra=$(ls "$WORK/data" | grep -vE '\.(pac|pat)$')
 [ -z "$extra" ] || fail "the game wrote into its artwork folder: $extra"
+
+# A file where the screenshot folder should be: F12 says so, naming it, and the game goes on.
+rm -rf "$XDG_DATA_HOME/zoks/screenshots"
+: >"$XDG_DATA_HOME/zoks/screenshots"
+START_DIR=$WORK/elsewhere start_game --scale 2 --monitor C
+wait_picture
+keys F12
+sleep 0.5
+keys Escape
+wait_game 10
+[ "$STATUS" -eq 0 ] || fail "with no screenshot folder: status $STATUS"
+grep -qx "zoks: no screenshot: cannot create the folder $XDG_DATA_HOME/zoks/screenshots: Not a directory" \
+  "$WORK/game.log" || fail "with no screenshot folder: $(cat "$WORK/game.log")"
 echo "ok"
