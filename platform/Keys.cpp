@@ -68,6 +68,16 @@ std::optional<KeyPress> MainBlockKey(uint8_t scan, bool shift) {
   return std::nullopt;
 }
 
+std::optional<KeyPress> LetterKey(char letter, bool capital) {
+  const char small = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  if (small < 'a' || small > 'z') return std::nullopt;
+  for (const KeyCap& cap : kKeyCaps) {
+    if (cap.plain == small)
+      return KeyPress{static_cast<uint8_t>(capital ? cap.shifted : cap.plain), cap.scan};
+  }
+  return std::nullopt;
+}
+
 KeyPress KeyForCharacter(uint8_t character) {
   for (const KeyPress control : {pckey::kEnter, pckey::kBackspace, pckey::kEsc, pckey::kTab}) {
     if (control.character == character) return control;

@@ -53,6 +53,10 @@ inline constexpr KeyPress kKeypadDivide{'/', 0x35};
 // keyboard's letters, digits, punctuation and space bar. Nothing for other scan codes.
 std::optional<KeyPress> MainBlockKey(uint8_t scan, bool shift);
 
+// The pair of the main block's key labelled with a letter (a to z, either case) on a US keyboard:
+// its small letter, or the capital when `capital`. Nothing for a character that is no letter.
+std::optional<KeyPress> LetterKey(char letter, bool capital);
+
 // The pair that typing a printable character (32 to 126) gives on a US keyboard, or Enter,
 // Backspace, Esc and Tab for 13, 8, 27 and 9. Other codes give the character with scan code 0.
 KeyPress KeyForCharacter(uint8_t character);

@@ -7,27 +7,14 @@ namespace zoks {
 
 namespace {
 
-// The main block's keys by their place, as the PC's scan code of the key in that place on a US
-// keyboard.
+// The main block's keys other than the letters by their place, as the PC's scan code of the key
+// in that place on a US keyboard.
 struct PlacedKey {
   SDL_Scancode sdl;
   uint8_t scan;
 };
 
 constexpr PlacedKey kPlacedKeys[] = {
-    {SDL_SCANCODE_A, 0x1E},           {SDL_SCANCODE_B, 0x30},
-    {SDL_SCANCODE_C, 0x2E},           {SDL_SCANCODE_D, 0x20},
-    {SDL_SCANCODE_E, 0x12},           {SDL_SCANCODE_F, 0x21},
-    {SDL_SCANCODE_G, 0x22},           {SDL_SCANCODE_H, 0x23},
-    {SDL_SCANCODE_I, 0x17},           {SDL_SCANCODE_J, 0x24},
-    {SDL_SCANCODE_K, 0x25},           {SDL_SCANCODE_L, 0x26},
-    {SDL_SCANCODE_M, 0x32},           {SDL_SCANCODE_N, 0x31},
-    {SDL_SCANCODE_O, 0x18},           {SDL_SCANCODE_P, 0x19},
-    {SDL_SCANCODE_Q, 0x10},           {SDL_SCANCODE_R, 0x13},
-    {SDL_SCANCODE_S, 0x1F},           {SDL_SCANCODE_T, 0x14},
-    {SDL_SCANCODE_U, 0x16},           {SDL_SCANCODE_V, 0x2F},
-    {SDL_SCANCODE_W, 0x11},           {SDL_SCANCODE_X, 0x2D},
-    {SDL_SCANCODE_Y, 0x15},           {SDL_SCANCODE_Z, 0x2C},
     {SDL_SCANCODE_1, 0x02},           {SDL_SCANCODE_2, 0x03},
     {SDL_SCANCODE_3, 0x04},           {SDL_SCANCODE_4, 0x05},
     {SDL_SCANCODE_5, 0x06},           {SDL_SCANCODE_6, 0x07},
@@ -116,13 +103,11 @@ std::optional<KeyPress> PcKeyForSdl(SDL_Scancode scancode, SDL_Keycode sym, uint
   const bool shift = (mod & KMOD_SHIFT) != 0;
 
   if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
-    // A letter key is the PC's key of the letter on its label, found at that letter's place on
-    // a US keyboard (where SDL's letter places lie in the order of the alphabet).
-    SDL_Scancode place = scancode;
-    if (sym >= SDLK_a && sym <= SDLK_z)
-      place = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (sym - SDLK_a));
-    const bool capital = shift != ((mod & KMOD_CAPS) != 0);
-    return MainBlockKey(*ScanAt(place), capital);
+    // The letter on the key's label (the key marked Z types z on any layout); on a layout
+    // without Latin letters, the US letter of the key's place.
+    char letter = static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
+    if (sym >= SDLK_a && sym <= SDLK_z) letter = static_cast<char>(sym);
+    return LetterKey(letter, shift != ((mod & KMOD_CAPS) != 0));
   }
   if (const std::optional<uint8_t> scan = ScanAt(scancode)) return MainBlockKey(*scan, shift);
   for (const FixedKey& fixed : kFixedKeys) {

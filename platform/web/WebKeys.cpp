@@ -9,62 +9,64 @@ namespace zoks {
 
 namespace {
 
-// Characters of the main block by the key's place on a US keyboard, unshifted and shifted.
+// The main block's keys other than the letters by their place, as the PC's scan code of the key
+// in that place on a US keyboard.
 struct PlacedKey {
   std::string_view code;
-  char plain;
-  char shifted;
+  uint8_t scan;
 };
 
 constexpr PlacedKey kPlacedKeys[] = {
-    {"Digit1", '1', '!'},      {"Digit2", '2', '@'},       {"Digit3", '3', '#'},
-    {"Digit4", '4', '$'},      {"Digit5", '5', '%'},       {"Digit6", '6', '^'},
-    {"Digit7", '7', '&'},      {"Digit8", '8', '*'},       {"Digit9", '9', '('},
-    {"Digit0", '0', ')'},      {"Minus", '-', '_'},        {"Equal", '=', '+'},
-    {"BracketLeft", '[', '{'}, {"BracketRight", ']', '}'}, {"Backslash", '\\', '|'},
-    {"Semicolon", ';', ':'},   {"Quote", '\'', '"'},       {"Backquote", '`', '~'},
-    {"Comma", ',', '<'},       {"Period", '.', '>'},       {"Slash", '/', '?'},
-    {"Space", ' ', ' '},
+    {"Digit1", 0x02},      {"Digit2", 0x03},       {"Digit3", 0x04},    {"Digit4", 0x05},
+    {"Digit5", 0x06},      {"Digit6", 0x07},       {"Digit7", 0x08},    {"Digit8", 0x09},
+    {"Digit9", 0x0A},      {"Digit0", 0x0B},       {"Minus", 0x0C},     {"Equal", 0x0D},
+    {"BracketLeft", 0x1A}, {"BracketRight", 0x1B}, {"Backslash", 0x2B}, {"Semicolon", 0x27},
+    {"Quote", 0x28},       {"Backquote", 0x29},    {"Comma", 0x33},     {"Period", 0x34},
+    {"Slash", 0x35},       {"Space", 0x39},
 };
 
-// Keys that give a named pair whatever the modifiers.
-struct NamedKey {
-  std::string_view code;
-  const char* name;
-};
-
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", "Enter"},
-    {"NumpadEnter", "Enter"},
-    {"Escape", "Esc"},
-    {"Backspace", "Backspace"},
-    {"Tab", "Tab"},
-    {"ArrowUp", "Up"},
-    {"ArrowDown", "Down"},
-    {"ArrowLeft", "Left"},
-    {"ArrowRight", "Right"},
-    {"F1", "F1"},
-    {"F2", "F2"},
-    {"F3", "F3"},
-    {"F4", "F4"},
-    {"F5", "F5"},
-    {"F6", "F6"},
-    {"F7", "F7"},
-    {"F8", "F8"},
-    {"F9", "F9"},
-    {"F10", "F10"},
-    {"F11", "F11"},
-};
-
-// The keypad's operator keys: their characters with the keypad's own scan codes.
-struct KeypadKey {
+// The keys that give the same pair whatever the modifiers.
+struct FixedKey {
   std::string_view code;
   KeyPress key;
 };
 
-constexpr KeypadKey kKeypadOperators[] = {
-    {"NumpadDecimal", {'.', 0x53}},  {"NumpadAdd", {'+', 0x4E}},    {"NumpadSubtract", {'-', 0x4A}},
-    {"NumpadMultiply", {'*', 0x37}}, {"NumpadDivide", {'/', 0x35}},
+constexpr FixedKey kFixedKeys[] = {
+    {"Enter", pckey::kEnter},
+    {"NumpadEnter", pckey::kEnter},
+    {"Escape", pckey::kEsc},
+    {"Backspace", pckey::kBackspace},
+    {"Tab", pckey::kTab},
+    {"ArrowUp", pckey::kUp},
+    {"ArrowDown", pckey::kDown},
+    {"ArrowLeft", pckey::kLeft},
+    {"ArrowRight", pckey::kRight},
+    {"Numpad0", pckey::kKeypad[0]},
+    {"Numpad1", pckey::kKeypad[1]},
+    {"Numpad2", pckey::kKeypad[2]},
+    {"Numpad3", pckey::kKeypad[3]},
+    {"Numpad4", pckey::kKeypad[4]},
+    {"Numpad5", pckey::kKeypad[5]},
+    {"Numpad6", pckey::kKeypad[6]},
+    {"Numpad7", pckey::kKeypad[7]},
+    {"Numpad8", pckey::kKeypad[8]},
+    {"Numpad9", pckey::kKeypad[9]},
+    {"NumpadDecimal", pckey::kKeypadPoint},
+    {"NumpadAdd", pckey::kKeypadPlus},
+    {"NumpadSubtract", pckey::kKeypadMinus},
+    {"NumpadMultiply", pckey::kKeypadTimes},
+    {"NumpadDivide", pckey::kKeypadDivide},
+    {"F1", pckey::kFunction[1]},
+    {"F2", pckey::kFunction[2]},
+    {"F3", pckey::kFunction[3]},
+    {"F4", pckey::kFunction[4]},
+    {"F5", pckey::kFunction[5]},
+    {"F6", pckey::kFunction[6]},
+    {"F7", pckey::kFunction[7]},
+    {"F8", pckey::kFunction[8]},
+    {"F9", pckey::kFunction[9]},
+    {"F10", pckey::kFunction[10]},
+    {"F11", pckey::kFunction[11]},
 };
 
 }  // namespace
@@ -76,26 +78,15 @@ std::optional<KeyPress> PcKeyForWeb(const WebKeyEvent& event) {
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
     // The layout's own letter, capital or not as Shift and Caps Lock made it (the key marked
     // Z types z anywhere); on a layout without Latin letters, the US letter of that place.
-    if (event.key.size() == 1 && std::isalpha(static_cast<unsigned char>(event.key[0])))
-      return KeyForCharacter(static_cast<uint8_t>(event.key[0]));
-    char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(code[3])));
-    if (event.shift != event.capsLock)
-      letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    return KeyForCharacter(static_cast<uint8_t>(letter));
+    const auto label = static_cast<unsigned char>(event.key.size() == 1 ? event.key[0] : 0);
+    if (std::isalpha(label)) return LetterKey(static_cast<char>(label), std::isupper(label) != 0);
+    return LetterKey(code[3], event.shift != event.capsLock);
   }
   for (const PlacedKey& placed : kPlacedKeys) {
-    if (placed.code == code)
-      return KeyForCharacter(static_cast<uint8_t>(event.shift ? placed.shifted : placed.plain));
+    if (placed.code == code) return MainBlockKey(placed.scan, event.shift);
   }
-  if (code.size() == 7 && code.substr(0, 6) == "Numpad" && code[6] >= '0' && code[6] <= '9') {
-    const char name[] = {'K', 'P', code[6], '\0'};
-    return KeyFromName(name);
-  }
-  for (const KeypadKey& keypad : kKeypadOperators) {
-    if (keypad.code == code) return keypad.key;
-  }
-  for (const NamedKey& named : kNamedKeys) {
-    if (named.code == code) return KeyFromName(named.name);
+  for (const FixedKey& fixed : kFixedKeys) {
+    if (fixed.code == code) return fixed.key;
   }
   return std::nullopt;
 }
