@@ -78,6 +78,36 @@ start_x() {
   xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 }
 
+# Stops the test's X server (and with it whatever still draws on it).
+stop_x() {
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
+}
+
+# A script made of independent parts, each a function part_NAME: CTest runs every part as a
+# test of its own (script.FILE.NAME, with NAME as the script's third argument), side by side
+# with the others; without a name the script runs all its parts in turn, as by hand. Each part
+# has an X server of its own.
+run_parts() {
+  local only=${1:-} names=() name
+  mapfile -t names < <(sed -n 's/^part_\([a-z0-9_]*\)() *{.*/\1/p' "$0")
+  [ ${#names[@]} -gt 0 ] || fail "$0 has no parts"
+  if [ -n "$only" ]; then
+    printf '%s\n' "${names[@]}" | grep -qx -- "$only" || fail "$0 has no part $only"
+    names=("$only")
+  fi
+  need_tools
+  for name in "${names[@]}"; do
+    start_x
+    "part_$name"
+    [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+    GAME_PID=
+    stop_x
+  done
+  echo "ok"
+}
+
 # A fresh copy of the artwork alone: whatever else a player left in the build's data folder
 # (scores, screenshots) stays out of the test.
 fresh_data() {

@@ -6,12 +6,11 @@
 # game can draw: its own choice (here, without graphics hardware, straight into the window's
 # pixels) and SDL's OpenGL and software renderers. With a window manager running
 # (openbox, if installed), --fullscreen and Alt+Enter fill the desktop, and a minimised window
-# pauses the game. Args: BUILD_DIR SOURCE_DIR.
+# pauses the game. Each part is a test of its own (run_parts).
+# Args: BUILD_DIR SOURCE_DIR [PART].
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
 
 geometry() { xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p'; }
 
@@ -42,11 +41,15 @@ shows() {
     -format '%[fx:maxima]' info:)" = 0 ]
 }
 
-# The window's pictures, drawn the way SDL_RENDER_DRIVER says (empty: the game's own choice).
-window_checks() {
-  local how=${1:-default}
+# Draws the way SDL_RENDER_DRIVER says (empty: the game's own choice); sets how.
+renderer() {
+  how=${1:-default}
   if [ -n "$1" ]; then export SDL_RENDER_DRIVER=$1; else unset SDL_RENDER_DRIVER; fi
-  # The text screen at the question, then the title, at 4:3.
+}
+
+# The window's pictures: the text screen at the question, then the title, at 4:3.
+at_four_by_three() {
+  renderer "$1"
   fresh_data
   start_game --scale 2
   [ "$(geometry)" = 640x480 ] || fail "$how: --scale 2 opened a window of $(geometry), not 640x480"
@@ -82,8 +85,11 @@ window_checks() {
   keys Escape
   wait_game 10
   [ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
+}
 
-  # Square pixels.
+# Square pixels.
+with_square_pixels() {
+  renderer "$1"
   fresh_data
   start_game --scale 2 --aspect off --monitor C
   [ "$(geometry)" = 640x400 ] || fail "$how: --aspect off opened a window of $(geometry), not 640x400"
@@ -95,41 +101,49 @@ window_checks() {
   unset SDL_RENDER_DRIVER
 }
 
-window_checks
-window_checks opengl
-window_checks software
+part_default_4_3() { at_four_by_three; }
+part_default_square() { with_square_pixels; }
+part_opengl_4_3() { at_four_by_three opengl; }
+part_opengl_square() { with_square_pixels opengl; }
+part_software_4_3() { at_four_by_three software; }
+part_software_square() { with_square_pixels software; }
 
 # Full screen needs a window manager to grant it.
-if ! command -v openbox >/dev/null 2>&1; then
-  echo "full screen and minimising not tried: no window manager (openbox) installed"
-  echo "ok"
-  exit 0
-fi
-how="full screen"
-openbox >"$WORK/openbox.log" 2>&1 &
-WM_PID=$!
-trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
-sleep 1
-fresh_data
-start_game --fullscreen --monitor C
-sleep 1
-[ "$(geometry)" = 1280x1024 ] || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
-wait_picture
-screenshot "$WORK/title.png"
-shows "$WORK/title.png" 1280x960 +0+32 || fail "$how: full screen does not show the title at 4 x, letterboxed"
-keys alt+Return
-sleep 1
-[ "$(geometry)" != 1280x1024 ] || fail "$how: Alt+Enter did not leave full screen"
-keys alt+Return
-sleep 1
-[ "$(geometry)" = 1280x1024 ] || fail "$how: Alt+Enter did not go back to full screen"
-xdotool windowminimize "$GAME_WID"
-sleep 1
-xdotool getwindowname "$GAME_WID" | grep -qx 'zoks (paused)' || fail "$how: a minimised window does not pause"
-xdotool windowactivate "$GAME_WID" 2>/dev/null
-sleep 1
-xdotool getwindowname "$GAME_WID" | grep -qx 'zoks' || fail "$how: the game does not go on when its window comes back"
-keys Escape
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
-echo "ok"
+part_full_screen() {
+  if ! command -v openbox >/dev/null 2>&1; then
+    echo "full screen and minimising not tried: no window manager (openbox) installed"
+    return 0
+  fi
+  how="full screen"
+  openbox >"$WORK/openbox.log" 2>&1 &
+  WM_PID=$!
+  trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
+  sleep 1
+  fresh_data
+  start_game --fullscreen --monitor C
+  sleep 1
+  [ "$(geometry)" = 1280x1024 ] || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
+  wait_picture
+  screenshot "$WORK/title.png"
+  shows "$WORK/title.png" 1280x960 +0+32 || fail "$how: full screen does not show the title at 4 x, letterboxed"
+  keys alt+Return
+  sleep 1
+  [ "$(geometry)" != 1280x1024 ] || fail "$how: Alt+Enter did not leave full screen"
+  keys alt+Return
+  sleep 1
+  [ "$(geometry)" = 1280x1024 ] || fail "$how: Alt+Enter did not go back to full screen"
+  xdotool windowminimize "$GAME_WID"
+  sleep 1
+  xdotool getwindowname "$GAME_WID" | grep -qx 'zoks (paused)' || fail "$how: a minimised window does not pause"
+  xdotool windowactivate "$GAME_WID" 2>/dev/null
+  sleep 1
+  xdotool getwindowname "$GAME_WID" | grep -qx 'zoks' || fail "$how: the game does not go on when its window comes back"
+  keys Escape
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
+  kill "$WM_PID" 2>/dev/null
+  wait "$WM_PID" 2>/dev/null
+  trap cleanup EXIT
+}
+
+run_parts "$3"

@@ -2,69 +2,74 @@
 # The real PC in a window under a virtual X server, driven as a player would: the start-up
 # question, the title, the help page, and each way of ending a run (Esc, closing the window,
 # Ctrl+C, SIGTERM), each of which must leave the score table saved and exit 0.
-# Args: BUILD_DIR SOURCE_DIR.
+# Each part is a test of its own (run_parts).
+# Args: BUILD_DIR SOURCE_DIR [PART].
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
 
 # No display: one line that points to --headless, status 1.
-fresh_data
-out=$(cd "$WORK" && DISPLAY=:nothing-here timeout 20 "$ZOKS" --data "$WORK/data" 2>&1)
-status=$?
-[ $status -eq 1 ] || fail "without a display the status was $status, not 1"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "without a display: more than one line: $out"
-case "$out" in *--headless*) ;; *) fail "without a display the message does not name --headless: $out" ;; esac
+part_no_display() {
+  local out status
+  fresh_data
+  out=$(cd "$WORK" && DISPLAY=:nothing-here timeout 20 "$ZOKS" --data "$WORK/data" 2>&1)
+  status=$?
+  [ $status -eq 1 ] || fail "without a display the status was $status, not 1"
+  [ "$(printf '%s\n' "$out" | wc -l)" -eq 1 ] || fail "without a display: more than one line: $out"
+  case "$out" in *--headless*) ;; *) fail "without a display the message does not name --headless: $out" ;; esac
+}
 
 # 1. Question, title, F1 for the help page, Esc twice; started elsewhere with --data.
-fresh_data
-mkdir -p "$WORK/elsewhere"
-START_DIR=$WORK/elsewhere start_game --scale 2 --data "$WORK/data"
-# The question's first letter "C" lies in row 12 (y 176..191 of 400), column 21 (x 160..167).
-# A busy machine may show the window a moment before its first picture: look for a while.
-asked=
-for _ in $(seq 40); do
-  shot "$WORK/question.png"
-  if "$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: |
-    grep -q 1; then
-    asked=1
-    break
-  fi
-  sleep 0.25
-done
-[ -n "$asked" ] || fail "the start-up question is not on the text screen"
-keys c Return
-wait_picture
-keys F1
-sleep 1.5
-shot "$WORK/help.png"
-# The help page is a box of colour 1 (dark blue) from (8, 8) to (305, 190) with a black shadow
-# to its right and below, over the title picture.
-for p in "9 100" "290 180" "150 168" "20 20"; do
-  # shellcheck disable=SC2086
-  got=$(game_pixel "$WORK/help.png" $p)
-  [ "$got" = "0,0,170" ] || fail "help page: pixel ($p) is $got, not the box's dark blue"
-done
-for p in "308 193" "307 150"; do
-  # shellcheck disable=SC2086
-  got=$(game_pixel "$WORK/help.png" $p)
-  [ "$got" = "0,0,0" ] || fail "help page: pixel ($p) is $got, not the shadow's black"
-done
-keys Escape
-sleep 1
-shot "$WORK/back.png"
-[ "$(game_pixel "$WORK/back.png" 20 100)" != "0,0,170" ] || fail "Esc did not close the help page"
-keys Escape
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "Esc on the title ended with status $STATUS"
-[ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "Score.dat is not 70 bytes"
-[ ! -e "$WORK/elsewhere/Score.dat" ] || fail "--data: Score.dat was written where the game was started"
+part_question_help() {
+  fresh_data
+  mkdir -p "$WORK/elsewhere"
+  START_DIR=$WORK/elsewhere start_game --scale 2 --data "$WORK/data"
+  # The question's first letter "C" lies in row 12 (y 176..191 of 400), column 21 (x 160..167).
+  # A busy machine may show the window a moment before its first picture: look for a while.
+  asked=
+  for _ in $(seq 40); do
+    shot "$WORK/question.png"
+    if "$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: |
+      grep -q 1; then
+      asked=1
+      break
+    fi
+    sleep 0.25
+  done
+  [ -n "$asked" ] || fail "the start-up question is not on the text screen"
+  keys c Return
+  wait_picture
+  keys F1
+  sleep 1.5
+  shot "$WORK/help.png"
+  # The help page is a box of colour 1 (dark blue) from (8, 8) to (305, 190) with a black shadow
+  # to its right and below, over the title picture.
+  for p in "9 100" "290 180" "150 168" "20 20"; do
+    # shellcheck disable=SC2086
+    got=$(game_pixel "$WORK/help.png" $p)
+    [ "$got" = "0,0,170" ] || fail "help page: pixel ($p) is $got, not the box's dark blue"
+  done
+  for p in "308 193" "307 150"; do
+    # shellcheck disable=SC2086
+    got=$(game_pixel "$WORK/help.png" $p)
+    [ "$got" = "0,0,0" ] || fail "help page: pixel ($p) is $got, not the shadow's black"
+  done
+  keys Escape
+  sleep 1
+  shot "$WORK/back.png"
+  [ "$(game_pixel "$WORK/back.png" 20 100)" != "0,0,170" ] || fail "Esc did not close the help page"
+  keys Escape
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "Esc on the title ended with status $STATUS"
+  [ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "Score.dat is not 70 bytes"
+  [ ! -e "$WORK/elsewhere/Score.dat" ] || fail "--data: Score.dat was written where the game was started"
+}
 
 # 2. to 4. A game is played for a few seconds and then ended from outside: the window's close
 # button, Ctrl+C in the window, SIGTERM. Each saves the table (a new file renamed over the old
 # one) and exits 0.
-for way in close ctrl-c term; do
+ended_from_outside() {
+  local way=$1
   fresh_data
   start_game --scale 2
   keys c Return
@@ -84,30 +89,37 @@ for way in close ctrl-c term; do
   [ "$STATUS" -eq 0 ] || fail "$way: status $STATUS"
   [ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "$way: Score.dat is not 70 bytes"
   [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "$way: the score table was not saved"
-done
+}
+part_close() { ended_from_outside close; }
+part_ctrl_c() { ended_from_outside ctrl-c; }
+part_term() { ended_from_outside term; }
 
 # 5. Closed at the start-up question, before the table was read: nothing to save, status 0.
-fresh_data
-start_game --scale 2
-close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "closed at the question: status $STATUS"
-[ ! -e "$WORK/data/Score.dat" ] || fail "closed at the question, yet Score.dat was written"
+part_closed_at_question() {
+  fresh_data
+  start_game --scale 2
+  close_window
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "closed at the question: status $STATUS"
+  [ ! -e "$WORK/data/Score.dat" ] || fail "closed at the question, yet Score.dat was written"
+}
 
 # 6. Closed during the name entry: the name typed so far is kept in the saved table.
-fresh_data
-"$PYTHON" -c 'import struct, sys
+part_closed_in_name_entry() {
+  fresh_data
+  "$PYTHON" -c 'import struct, sys
 sys.stdout.buffer.write(b"".join(struct.pack("<h", -1) + b"Nobody      " for _ in range(5)))' \
-  >"$WORK/data/Score.dat"
-start_game --scale 2 --seed 42 --monitor C
-wait_picture
-play_to_full_well
-xdotool type --delay 150 Tes
-sleep 0.5
-close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "closed in the name entry: status $STATUS"
-head -c 14 "$WORK/data/Score.dat" | tail -c 12 | grep -q '^Tes *$' ||
-  fail "closed in the name entry: the first name is not Tes: $(xxd "$WORK/data/Score.dat" | head -n 1)"
+    >"$WORK/data/Score.dat"
+  start_game --scale 2 --seed 42 --monitor C
+  wait_picture
+  play_to_full_well
+  xdotool type --delay 150 Tes
+  sleep 0.5
+  close_window
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "closed in the name entry: status $STATUS"
+  head -c 14 "$WORK/data/Score.dat" | tail -c 12 | grep -q '^Tes *$' ||
+    fail "closed in the name entry: the first name is not Tes: $(xxd "$WORK/data/Score.dat" | head -n 1)"
+}
 
-echo "ok"
+run_parts "$3"
