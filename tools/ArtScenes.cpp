@@ -477,8 +477,10 @@ Picture NightCity() {
     c.FillRect(0, y, 319, y, street + (y < 178 ? 2 : y < 184 ? 1 : 0));
   }
   for (int k = 0; k < 40; ++k) {
+    // One draw after another: the order of a call's arguments is the compiler's to choose.
     const int x = random.Range(0, 250), y = random.Range(180, 198);
-    c.FillRect(x, y, x + random.Range(2, 8), y, neon + random.Range(0, 1));
+    const int colour = neon + random.Range(0, 1), length = random.Range(2, 8);
+    c.FillRect(x, y, x + length, y, colour);
   }
   // Neon signs on the nearest towers.
   for (const auto& [sx, sy, colour] :
@@ -572,7 +574,9 @@ Picture Volcano() {
     const double d = 8 + random.Unit() * 36;
     const double bx = peakX + std::cos(a) * d, by = peakY - 2 + std::sin(a) * d;
     if (by < 56) continue;
-    c.FillCircle(bx, by, 1.2 + random.Unit(), lava + 3 + random.Range(0, 2));
+    const int colour = lava + 3 + random.Range(0, 2);
+    const double radius = 1.2 + random.Unit();
+    c.FillCircle(bx, by, radius, colour);
   }
   // Jagged rocks on the right and a river of lava along the bottom.
   Land(
