@@ -60,11 +60,16 @@ web: web-deps
 	  -DZOKS_ART_TOOL=$(abspath $(BUILD))/zoks-art
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer. The same build holds the fuzz
+# targets, which fuzz/run-all.sh (make fuzz) then runs without building them again.
 test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZOKS_SANITIZE=ON
+	bash scripts/configure-sanitize.sh $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz: deps
+	FUZZ_BUILD=$(ASAN_BUILD) JOBS=$(JOBS) bash fuzz/run-all.sh
 
 bench: build
 	$(BUILD)/zoks_bench

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and the sanitizers, seeds them from the game's own artwork
-# and a few hand-made inputs, runs each for a bounded time and fails on any finding.
+# and a few hand-made inputs, runs each for a bounded time and fails on any finding. The build
+# is the sanitizer build of make test-sanitize (scripts/configure-sanitize.sh): after that one,
+# nothing is built again.
 #
-#   FUZZ_SECONDS  time per target (default 60)    FUZZ_BUILD  build folder (default build-fuzz)
+#   FUZZ_SECONDS  time per target (default 60)    FUZZ_BUILD  build folder (default build-asan)
 #   FUZZ_OUT      corpora, logs and findings (default fuzz-out)
 #   FUZZ_TARGETS  which targets to run (default: every fuzz/*.cpp)
 set -euo pipefail
@@ -10,7 +12,7 @@ set -euo pipefail
 {
 cd "$(dirname "$0")/.."
 root=$PWD
-build=$(realpath -m "${FUZZ_BUILD:-$root/build-fuzz}")
+build=$(realpath -m "${FUZZ_BUILD:-$root/build-asan}")
 out=$(realpath -m "${FUZZ_OUT:-$root/fuzz-out}")
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc)}
@@ -25,9 +27,12 @@ fi
 bash scripts/install-deps.sh  # clang and its libFuzzer runtime among them
 echo "== fuzz: building ${targets[*]} in $build"
 mkdir -p "$out"
-CC=clang CXX=clang++ cmake -S . -B "$build" -DZOKS_FUZZ=ON -DZOKS_BENCH=OFF -DZOKS_SDL=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$out/cmake.log" 2>&1 || {
+bash scripts/configure-sanitize.sh "$build" >"$out/cmake.log" 2>&1 || {
   cat "$out/cmake.log"
+  exit 1
+}
+grep -q '^ZOKS_FUZZ:BOOL=ON' "$build/CMakeCache.txt" || {
+  echo "fuzz: $build is not a fuzz build (is clang installed?)" >&2
   exit 1
 }
 cmake --build "$build" -j "$jobs" --target "${targets[@]}" zoks-art zoks_data
