@@ -3,35 +3,35 @@
 # the window with SDL's disk audio driver (which writes what the device would play to a file),
 # replayed headless with --wav. Every stretch of sound the device played is, sample for sample,
 # the stretch the headless PC wrote. Without a device, and with --no-sound, the game runs
-# silently. Args: BUILD_DIR SOURCE_DIR.
+# silently. Each part is a test of its own (run_parts).
+# Args: BUILD_DIR SOURCE_DIR [PART].
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
 
-fresh_data
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/device.raw" \
-  start_game --scale 2 --seed 42 --monitor C --record "$WORK/keys.txt"
-wait_picture
-keys Return
-sleep 2
-for _ in 1 2 3; do
-  keys Down
-  sleep 1.5
-done
-close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
-[ -s "$WORK/device.raw" ] || fail "the audio device played nothing"
-until=$(sed -n 's/^# ended from outside at \([0-9.]*\)$/\1/p' "$WORK/keys.txt")
-[ -n "$until" ] || fail "the key script does not say when the run was ended"
+part_device_plays_the_speaker() {
+  fresh_data
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/device.raw" \
+    start_game --scale 2 --seed 42 --monitor C --record "$WORK/keys.txt"
+  wait_picture
+  keys Return
+  sleep 2
+  for _ in 1 2 3; do
+    keys Down
+    sleep 1.5
+  done
+  close_window
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "status $STATUS"
+  [ -s "$WORK/device.raw" ] || fail "the audio device played nothing"
+  until=$(sed -n 's/^# ended from outside at \([0-9.]*\)$/\1/p' "$WORK/keys.txt")
+  [ -n "$until" ] || fail "the key script does not say when the run was ended"
 
-(cd "$WORK/data" && timeout 60 "$ZOKS" --headless --data "$WORK/data" --seed 42 --monitor C --keys "$WORK/keys.txt" \
-  --until "$until" --wav "$WORK/replay.wav") >"$WORK/replay.log" 2>&1
-[ -s "$WORK/replay.wav" ] || fail "the replay wrote no sound"
+  (cd "$WORK/data" && timeout 60 "$ZOKS" --headless --data "$WORK/data" --seed 42 --monitor C --keys "$WORK/keys.txt" \
+    --until "$until" --wav "$WORK/replay.wav") >"$WORK/replay.log" 2>&1
+  [ -s "$WORK/replay.wav" ] || fail "the replay wrote no sound"
 
-"$PYTHON" - "$WORK/device.raw" "$WORK/replay.wav" <<'PY' || fail "the device did not play the speaker's samples"
+  "$PYTHON" - "$WORK/device.raw" "$WORK/replay.wav" <<'PY' || fail "the device did not play the speaker's samples"
 import array, sys
 
 def samples(path, skip):
@@ -75,22 +75,28 @@ for (d0, d1), (w0, w1) in zip(dr, wr):
         sys.exit("the stretch at %.3f s differs by up to %d" % (w0 / 44100, best))
 print("every stretch matches")
 PY
+}
 
 # An audio device that cannot be had: one line says so, the game runs and ends as usual.
-fresh_data
-SDL_AUDIODRIVER=no-such-driver start_game --scale 2 --monitor C
-wait_picture
-keys Escape
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "without an audio device: status $STATUS"
-grep -q '^zoks: no sound (' "$WORK/game.log" || fail "without an audio device nothing was said"
+part_no_device() {
+  fresh_data
+  SDL_AUDIODRIVER=no-such-driver start_game --scale 2 --monitor C
+  wait_picture
+  keys Escape
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "without an audio device: status $STATUS"
+  grep -q '^zoks: no sound (' "$WORK/game.log" || fail "without an audio device nothing was said"
+}
 
 # --no-sound opens no device at all.
-fresh_data
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/silent.raw" start_game --scale 2 --monitor C --no-sound
-wait_picture
-keys Escape
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "--no-sound: status $STATUS"
-[ ! -e "$WORK/silent.raw" ] || fail "--no-sound opened the audio device"
-echo "ok"
+part_no_sound() {
+  fresh_data
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/silent.raw" start_game --scale 2 --monitor C --no-sound
+  wait_picture
+  keys Escape
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "--no-sound: status $STATUS"
+  [ ! -e "$WORK/silent.raw" ] || fail "--no-sound opened the audio device"
+}
+
+run_parts "$3"
