@@ -3,7 +3,7 @@
 // read back from the page, and one real screenshot of the canvas), a column falling at the
 // headless PC's pace against the wall clock, a game played to the score board with a name
 // typed and N answered, the name still on the board after a reload, and no console error.
-// Args: SITE_DIR NATIVE_BUILD_DIR. Needs playwright-core on NODE_PATH.
+// Args: SITE_DIR NATIVE_BUILD_DIR [PART]. Needs playwright-core on NODE_PATH.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
 const fs = require('fs');
@@ -14,6 +14,7 @@ const { decodePng } = require('./png.js');
 const [siteDir, buildDir] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'zoks-web-'));
 let server = null;
+let port = null;
 let browser = null;
 
 // The file server goes with this script, however it ends.
@@ -260,8 +261,8 @@ async function dropColumns(page) {
   }
 }
 
-async function main() {
-  // The headless figures.
+// The headless PC's screens of the first game, and its column's pace.
+function firstGame() {
   const shots = { title: kStartAt - 0.5, board: kBoardAt };
   for (let t = kStartAt; t < kFirstDownAt - 0.05; t += 0.1) shots[`fall${t.toFixed(1)}`] = t.toFixed(1);
   const first = headlessRun('first', lowTable(), shots, true);
@@ -269,15 +270,21 @@ async function main() {
     t: Number(s.slice(4)),
     bottom: bottomCell((x, y) => first[s].data[y * 320 + x]),
   }));
-  const headlessStep = stepInterval(headlessFall, 'headless');
+  first.step = stepInterval(headlessFall, 'headless');
+  return first;
+}
 
-  const { chromium } = require('playwright-core');
-  const port = await startServer();
-  const root = typeof process.getuid === 'function' && process.getuid() === 0;
-  browser = await chromium.launch({
-    executablePath: process.env.ZOKS_CHROMIUM || '/usr/bin/chromium',
-    args: root ? ['--no-sandbox'] : [],
-  });
+// A fresh browser profile (its own storage) with one page, which collects console errors.
+async function openPage() {
+  if (!browser) {
+    const { chromium } = require('playwright-core');
+    const root = typeof process.getuid === 'function' && process.getuid() === 0;
+    browser = await chromium.launch({
+      executablePath: process.env.ZOKS_CHROMIUM || '/usr/bin/chromium',
+      args: root ? ['--no-sandbox'] : [],
+    });
+  }
+  if (!port) port = await startServer();
   const context = await browser.newContext({ viewport: { width: 1700, height: 1300 } });
   const page = await context.newPage();
   const problems = [];
@@ -286,8 +293,15 @@ async function main() {
   });
   page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   const url = `http://127.0.0.1:${port}/?seed=${kSeed}`;
+  const done = async () => {
+    check(problems.length === 0, problems.join('\n'));
+    await context.close();
+  };
+  return { context, page, url, done };
+}
 
-  // 1. The question, the title.
+// The question answered with the low table in place, and the title equal to the headless one.
+async function toTheTitle(page, url, first) {
   await page.goto(url);
   await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
   // The game reads the table after the question: this one lets any score in.
@@ -297,11 +311,32 @@ async function main() {
   }, low);
   await answerQuestion(page);
   await waitForFrame(page, first.title, 'the title', 10);
-  await checkCanvasScreenshot(page, first.title);
-  console.log('title: equal to the headless screenshot, in video memory and on the canvas');
+}
 
-  // Hidden, the page stands still; meanwhile another tab saves a table, which the page reads
-  // afresh when it is shown again, so its own save keeps that tab's entry.
+// Another tab of the same browser saves `table` into the browser's storage.
+async function saveFromAnotherTab(context, url, table) {
+  const other = await context.newPage();
+  await other.goto(url);
+  await waitFor(other, 'the other tab', () => window.zoksTest.running(), 10);
+  const otherError = await other.evaluate((bytes) => new Promise((resolve) => {
+    FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
+    FS.syncfs(false, (error) => resolve(error ? String(error) : ''));
+  }), Array.from(table));
+  check(otherError === '', `the other tab could not keep its table: ${otherError}`);
+  await other.close();
+}
+
+// The table another tab saves while the page is hidden: an entry above the low table's.
+function otherTabsTable() {
+  const table = Buffer.from(lowTable());
+  table.writeInt16LE(5, 0);
+  table.write('Othertab    ', 2, 'latin1');
+  return table;
+}
+
+// Hidden, the page stands still; meanwhile another tab saves a table, which the page reads
+// afresh when it is shown again, so its own save keeps that tab's entry.
+async function hideWhileAnotherTabSaves(context, page, url) {
   const setHidden = (hidden) => page.evaluate((h) => {
     if (h) Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
     else delete document.hidden;
@@ -314,111 +349,160 @@ async function main() {
   const stillAt = await page.evaluate(() => window.zoksTest.seconds());
   check(stillAt === pausedAt, `hidden, the clock went on from ${pausedAt} s to ${stillAt} s`);
   check(await page.title() === 'zoks (paused)', `hidden, the page's title is "${await page.title()}"`);
-  const otherTable = Buffer.from(lowTable());
-  otherTable.writeInt16LE(5, 0);
-  otherTable.write('Othertab    ', 2, 'latin1');
-  const other = await context.newPage();
-  await other.goto(url);
-  await waitFor(other, 'the other tab', () => window.zoksTest.running(), 10);
-  const otherError = await other.evaluate((bytes) => new Promise((resolve) => {
-    FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
-    FS.syncfs(false, (error) => resolve(error ? String(error) : ''));
-  }), Array.from(otherTable));
-  check(otherError === '', `the other tab could not keep its table: ${otherError}`);
-  await other.close();
+  const otherTable = otherTabsTable();
+  await saveFromAnotherTab(context, url, otherTable);
   await setHidden(false);
   await waitFor(page, 'the end of the pause', () => !window.zoksTest.state.paused, 5);
   const reread = Buffer.from(await page.evaluate(() =>
     Array.from(FS.readFile(window.zoksTest.scoreFile))));
   check(reread.equals(otherTable), 'shown again, the page did not read the other tab\'s table');
-  console.log('hidden, the page stood still; shown again, it read the table another tab saved');
+}
 
-  // 2. A column falls at the headless pace, counted in wall-clock seconds.
-  await page.keyboard.press('Enter');
-  // A machine too busy to give the tab its turn for a quarter of a second makes the page give
-  // up on catching up: that stretch is not the game's pace and is left out, as long as it is a
-  // few moments and not the page failing to keep up all along.
-  const dropped0 = await page.evaluate(() => window.zoksTest.droppedSeconds());
-  const fall = await sampleFall(page);
-  const dropped = (await page.evaluate(() => window.zoksTest.droppedSeconds())) - dropped0;
-  const sampled = fall[fall.length - 1].t - fall[0].t;
-  check(dropped <= 0.1 * sampled, `the page stood still for ${dropped.toFixed(3)} s of the ` +
-    `${sampled.toFixed(1)} s the column was watched`);
-  const pageStep = stepInterval(fall, 'page', dropped);
-  const ratio = pageStep / headlessStep;
-  console.log(`a column steps down every ${pageStep.toFixed(3)} s on the page, ` +
-    `${headlessStep.toFixed(3)} s headless; the page stood still for ${dropped.toFixed(3)} s`);
-  check(Math.abs(ratio - 1) <= 0.1, `the column falls at ${ratio.toFixed(3)} of the headless pace`);
+// The table as the page holds it.
+async function tableOf(page) {
+  return Buffer.from(await page.evaluate(() => Array.from(FS.readFile(window.zoksTest.scoreFile))));
+}
 
-  // The column has landed: its note went to Web Audio as the same samples --wav writes.
-  const pieces = await page.evaluate(() => window.zoksTest.state.sounds);
-  check(pieces.length > 0, 'no sound reached Web Audio');
-  const kRate = 44100;
-  const base = Math.round(pieces[0].at * kRate);
-  const heard = [];
-  for (const piece of pieces) {
-    const at = Math.round(piece.at * kRate) - base;
-    for (let i = 0; i < piece.samples.length; ++i) heard[at + i] = piece.samples[i];
-  }
-  for (let i = 0; i < heard.length; ++i) if (heard[i] === undefined) heard[i] = 0;
-  const pageNote = firstSound(heard, kRate);
-  const headlessNote = firstSound(first.sound, kRate);
-  console.log(`the first note: ${pageNote.hertz.toFixed(1)} Hz, ${pageNote.seconds.toFixed(3)} s, ` +
-    `loudness ${pageNote.rms.toFixed(0)} on the page; ${headlessNote.hertz.toFixed(1)} Hz, ` +
-    `${headlessNote.seconds.toFixed(3)} s, loudness ${headlessNote.rms.toFixed(0)} headless`);
-  check(Math.abs(pageNote.hertz / headlessNote.hertz - 1) < 0.02 &&
-    Math.abs(pageNote.seconds - headlessNote.seconds) < 0.002 &&
-    Math.abs(pageNote.rms / headlessNote.rms - 1) < 0.01, 'the page played another note');
-
-  // 3. To the score board; a name; N saves and ends.
-  await dropColumns(page);
-  await waitForFrame(page, first.board, 'the score board of the first game', 30);
-  await page.keyboard.press('Shift+KeyW');
-  await page.keyboard.type('ebby');
+// Types a name at the score board, answers N and waits for the end; gives what the page says.
+async function nameAndLeave(page, name) {
+  await page.keyboard.type(name);
   await page.keyboard.press('Enter');
   await sleep(4000); // the letters' colour animation; keys typed meanwhile are thrown away
   await page.keyboard.press('n');
   await waitFor(page, 'the end of the game', () => window.zoksTest.state.ended !== null, 15);
   const ended = await page.evaluate(() => window.zoksTest.state.ended);
   check(ended === 0, `the game ended with status ${ended}`);
-  const status = await page.evaluate(() => window.zoksTest.status());
-  check(!/could not/.test(status), `the page says: ${status}`);
+  return page.evaluate(() => window.zoksTest.status());
+}
 
-  // 4. After a reload the table comes from the browser's storage, and the board shows it.
-  await page.reload();
-  await waitFor(page, 'the start-up question after the reload',
-    () => window.zoksTest.state.questionMs, 10);
-  const kept = Buffer.from(await page.evaluate(() =>
-    Array.from(FS.readFile(window.zoksTest.scoreFile))));
-  check(kept.length === 70, `the kept Score.dat has ${kept.length} bytes`);
-  const names = [0, 1, 2, 3, 4].map((k) => kept.toString('latin1', 14 * k + 2, 14 * k + 14));
-  for (const name of ['Webby       ', 'Othertab    ']) {
-    check(names.includes(name), `the kept table lacks "${name.trim()}": ${names.join('|')}`);
+// The parts below are independent of one another: each is a test of its own (its name the
+// third argument; without one, all of them run in turn), with a browser profile of its own.
+const parts = {
+  // 1. The question, the title; hidden, the page stands still and reads another tab's table.
+  async title() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
+    const { context, page, url, done } = await openPage();
+    await toTheTitle(page, url, first);
+    await checkCanvasScreenshot(page, first.title);
+    console.log('title: equal to the headless screenshot, in video memory and on the canvas');
+    await hideWhileAnotherTabSaves(context, page, url);
+    console.log('hidden, the page stood still; shown again, it read the table another tab saved');
+    await done();
+  },
+
+  // 2. A column falls at the headless pace, counted in wall-clock seconds.
+  async fall() {
+    const first = firstGame();
+    const { page, url, done } = await openPage();
+    await toTheTitle(page, url, first);
+    await page.keyboard.press('Enter');
+    // A machine too busy to give the tab its turn for a quarter of a second makes the page give
+    // up on catching up: that stretch is not the game's pace and is left out, as long as it is
+    // a few moments and not the page failing to keep up all along.
+    const dropped0 = await page.evaluate(() => window.zoksTest.droppedSeconds());
+    const fall = await sampleFall(page);
+    const dropped = (await page.evaluate(() => window.zoksTest.droppedSeconds())) - dropped0;
+    const sampled = fall[fall.length - 1].t - fall[0].t;
+    check(dropped <= 0.1 * sampled, `the page stood still for ${dropped.toFixed(3)} s of the ` +
+      `${sampled.toFixed(1)} s the column was watched`);
+    const pageStep = stepInterval(fall, 'page', dropped);
+    const ratio = pageStep / first.step;
+    console.log(`a column steps down every ${pageStep.toFixed(3)} s on the page, ` +
+      `${first.step.toFixed(3)} s headless; the page stood still for ${dropped.toFixed(3)} s`);
+    check(Math.abs(ratio - 1) <= 0.1, `the column falls at ${ratio.toFixed(3)} of the headless pace`);
+
+    // The column has landed: its note went to Web Audio as the same samples --wav writes.
+    const pieces = await page.evaluate(() => window.zoksTest.state.sounds);
+    check(pieces.length > 0, 'no sound reached Web Audio');
+    const kRate = 44100;
+    const base = Math.round(pieces[0].at * kRate);
+    const heard = [];
+    for (const piece of pieces) {
+      const at = Math.round(piece.at * kRate) - base;
+      for (let i = 0; i < piece.samples.length; ++i) heard[at + i] = piece.samples[i];
+    }
+    for (let i = 0; i < heard.length; ++i) if (heard[i] === undefined) heard[i] = 0;
+    const pageNote = firstSound(heard, kRate);
+    const headlessNote = firstSound(first.sound, kRate);
+    console.log(`the first note: ${pageNote.hertz.toFixed(1)} Hz, ${pageNote.seconds.toFixed(3)} s, ` +
+      `loudness ${pageNote.rms.toFixed(0)} on the page; ${headlessNote.hertz.toFixed(1)} Hz, ` +
+      `${headlessNote.seconds.toFixed(3)} s, loudness ${headlessNote.rms.toFixed(0)} headless`);
+    check(Math.abs(pageNote.hertz / headlessNote.hertz - 1) < 0.02 &&
+      Math.abs(pageNote.seconds - headlessNote.seconds) < 0.002 &&
+      Math.abs(pageNote.rms / headlessNote.rms - 1) < 0.01, 'the page played another note');
+    await done();
+  },
+
+  // 3. To the score board, with another tab's entry read while hidden; a name; N saves and
+  // ends, and after a reload the browser's storage holds both names.
+  async board() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
+    const { context, page, url, done } = await openPage();
+    await toTheTitle(page, url, first);
+    await hideWhileAnotherTabSaves(context, page, url);
+    await page.keyboard.press('Enter');
+    // Every column is dropped straight down the middle: where it lands does not depend on when.
+    await sleep(2000);
+    await dropColumns(page);
+    await waitForFrame(page, first.board, 'the score board of the first game', 30);
+    await page.keyboard.press('Shift+KeyW');
+    const said = await nameAndLeave(page, 'ebby');
+    check(!/could not/.test(said), `the page says: ${said}`);
+    await page.reload();
+    await waitFor(page, 'the start-up question after the reload',
+      () => window.zoksTest.state.questionMs, 10);
+    const kept = await tableOf(page);
+    check(kept.length === 70, `the kept Score.dat has ${kept.length} bytes`);
+    const names = [0, 1, 2, 3, 4].map((k) => kept.toString('latin1', 14 * k + 2, 14 * k + 14));
+    for (const name of ['Webby       ', 'Othertab    ']) {
+      check(names.includes(name), `the kept table lacks "${name.trim()}": ${names.join('|')}`);
+    }
+    console.log(`after a reload the browser's storage holds the table: ${names.join('|')}`);
+    await done();
+  },
+
+  // 4. After a reload the table comes from the browser's storage, and the board shows it; a
+  // save the browser refuses to keep is said on the page.
+  async reload() {
+    const stored = otherTabsTable();
+    stored.writeInt16LE(3, 14);
+    stored.write('Webby       ', 16, 'latin1');
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
+    const second = headlessRun('second', stored, { board: kBoardAt });
+    const { context, page, url, done } = await openPage();
+    // One visit keeps the table in the browser's storage; the next one reads it from there.
+    await saveFromAnotherTab(context, url, stored);
+    await page.goto(url);
+    await waitFor(page, 'the start-up question after the reload',
+      () => window.zoksTest.state.questionMs, 10);
+    const kept = await tableOf(page);
+    check(kept.equals(stored), 'after a reload the page does not hold the stored table');
+    await answerQuestion(page);
+    await waitForFrame(page, first.title, 'the title after the reload', 10);
+    await page.keyboard.press('Enter');
+    await sleep(2000);
+    await dropColumns(page);
+    await waitForFrame(page, second.board, 'the score board after the reload', 30);
+    console.log('the score board after the reload shows the stored names, as the headless PC does');
+    await page.evaluate(() => {
+      IDBFS.getDB = (name, callback) => callback(new Error('no room left'));
+    });
+    const refused = await nameAndLeave(page, 'Second');
+    check(/could not be kept.*no room left/.test(refused),
+      `after a refused save the page says: ${refused}`);
+    console.log(`a refused save is said on the page: ${refused}`);
+    await done();
+  },
+};
+
+async function main() {
+  const only = process.argv[4];
+  if (only && !parts[only]) fail(`no part "${only}"; the parts: ${Object.keys(parts).join(' ')}`);
+  for (const [name, run] of Object.entries(parts)) {
+    if (only && name !== only) continue;
+    console.log(`-- ${name}`);
+    await run();
   }
-  const second = headlessRun('second', kept, { board: kBoardAt });
-  await answerQuestion(page);
-  await waitForFrame(page, first.title, 'the title after the reload', 10);
-  await page.keyboard.press('Enter');
-  await sleep(2000);
-  await dropColumns(page);
-  await waitForFrame(page, second.board, 'the score board after the reload', 30);
-  console.log('the score board after the reload shows the name, as the headless PC does');
-
-  // 5. A save the browser refuses to keep is said on the page.
-  await page.evaluate(() => {
-    IDBFS.getDB = (name, callback) => callback(new Error('no room left'));
-  });
-  await page.keyboard.type('Second');
-  await page.keyboard.press('Enter');
-  await sleep(4000);
-  await page.keyboard.press('n');
-  await waitFor(page, 'the end of the second run', () => window.zoksTest.state.ended !== null, 15);
-  const refused = await page.evaluate(() => window.zoksTest.status());
-  check(/could not be kept.*no room left/.test(refused),
-    `after a refused save the page says: ${refused}`);
-  console.log(`a refused save is said on the page: ${refused}`);
-
-  check(problems.length === 0, problems.join('\n'));
 }
 
 main().then(
