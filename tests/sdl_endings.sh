@@ -2,12 +2,11 @@
 # The real PC ended in the ways a player's session ends it: the terminal closed (SIGHUP), the
 # error stream a closed pipe, the X server gone, and the window closed while GAME OVER is on the
 # screen. Each must leave the table saved, the game just played in it where it was ranked.
-# Args: BUILD_DIR SOURCE_DIR.
+# Each part is a test of its own (run_parts).
+# Args: BUILD_DIR SOURCE_DIR [PART].
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
 
 # A table of five entries below any game's score, so a game played always enters it.
 low_table() {
@@ -32,83 +31,90 @@ into_a_game() {
 }
 
 # 1. SIGHUP (the terminal was closed, the player logged out) during a game: saved, status 0.
-fresh_data
-start_game --scale 2
-into_a_game
-before=$(inode "$WORK/data/Score.dat")
-kill -HUP "$GAME_PID"
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "SIGHUP: status $STATUS"
-[ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "SIGHUP: the score table was not saved"
-[ "$(stat -c %s "$WORK/data/Score.dat")" = 70 ] || fail "SIGHUP: Score.dat is not 70 bytes"
+part_sighup() {
+  fresh_data
+  start_game --scale 2
+  into_a_game
+  before=$(inode "$WORK/data/Score.dat")
+  kill -HUP "$GAME_PID"
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "SIGHUP: status $STATUS"
+  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "SIGHUP: the score table was not saved"
+  [ "$(stat -c %s "$WORK/data/Score.dat")" = 70 ] || fail "SIGHUP: Score.dat is not 70 bytes"
+}
 
 # 2. The error stream is a pipe nobody reads any more: F12's line meets the closed pipe. The
 # message is lost, nothing else: the game goes on, and closing it saves the table.
-fresh_data
-rm -f "$WORK/err"
-mkfifo "$WORK/err"
-exec 9<>"$WORK/err"
-(cd "$WORK/data" && exec "$ZOKS" --data "$WORK/data" --scale 2 9>&- 2>"$WORK/err") >"$WORK/game.log" &
-GAME_PID=$!
-wait_window
-[ -n "$GAME_WID" ] || fail "closed pipe: no window"
-exec 9>&-
-focus_window
-wait_drawn
-into_a_game
-before=$(inode "$WORK/data/Score.dat")
-keys F12
-# The screenshot is written before its line: once it is there, the line has been tried.
-for _ in $(seq 50); do
-  ls "$WORK/data"/*.png >/dev/null 2>&1 && break
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-sleep 0.5
-kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID"; fail "closed pipe: the game ended with status $? after F12"; }
-close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "closed pipe: status $STATUS"
-[ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "closed pipe: the score table was not saved"
+part_closed_pipe() {
+  fresh_data
+  rm -f "$WORK/err"
+  mkfifo "$WORK/err"
+  exec 9<>"$WORK/err"
+  (cd "$WORK/data" && exec "$ZOKS" --data "$WORK/data" --scale 2 9>&- 2>"$WORK/err") >"$WORK/game.log" &
+  GAME_PID=$!
+  wait_window
+  [ -n "$GAME_WID" ] || fail "closed pipe: no window"
+  exec 9>&-
+  focus_window
+  wait_drawn
+  into_a_game
+  before=$(inode "$WORK/data/Score.dat")
+  keys F12
+  # The screenshot is written before its line: once it is there, the line has been tried.
+  for _ in $(seq 50); do
+    ls "$WORK/data"/*.png >/dev/null 2>&1 && break
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 0.5
+  kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID"; fail "closed pipe: the game ended with status $? after F12"; }
+  close_window
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "closed pipe: status $STATUS"
+  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "closed pipe: the score table was not saved"
+}
 
 # 3. The X server goes away during a game: the table is saved before the program ends, status 1.
-fresh_data
-start_game --scale 2
-into_a_game
-before=$(inode "$WORK/data/Score.dat")
-kill "$XVFB_PID"
-wait "$XVFB_PID" 2>/dev/null
-XVFB_PID=
-wait_game 10
-[ "$STATUS" -eq 1 ] || fail "X server gone: status $STATUS"
-grep -q '^zoks: the display went away; the scores were saved$' "$WORK/game.log" ||
-  fail "X server gone: no word of it: $(cat "$WORK/game.log")"
-[ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "X server gone: the score table was not saved"
-start_x
+part_x_server_gone() {
+  fresh_data
+  start_game --scale 2
+  into_a_game
+  before=$(inode "$WORK/data/Score.dat")
+  kill "$XVFB_PID"
+  wait "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
+  wait_game 10
+  [ "$STATUS" -eq 1 ] || fail "X server gone: status $STATUS"
+  grep -q '^zoks: the display went away; the scores were saved$' "$WORK/game.log" ||
+    fail "X server gone: no word of it: $(cat "$WORK/game.log")"
+  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "X server gone: the score table was not saved"
+}
 
 # 4. The window closed while GAME OVER is shown (the fill and the two seconds' hold): the game
 # was ranked before the fill, so it is in the saved table, under the default name.
-fresh_data
-low_table
-start_game --scale 2 --seed 42
-into_a_game
-over=
-for _ in $(seq 40); do
-  keys Down
-  # The fill's first pass covers the top row, which drops down the middle never reach.
-  shot "$WORK/over.png"
-  if [ "$(game_pixel "$WORK/over.png" 153 19)" != "0,0,0" ]; then
-    over=1
-    break
-  fi
-  sleep 0.3
-done
-[ -n "$over" ] || fail "the well never filled"
-close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "closed at GAME OVER: status $STATUS"
-read -r score name < <(first_entry "$WORK/data/Score.dat")
-[ "$name" = Noname ] || fail "closed at GAME OVER: the first entry is '$score $name', not the game's"
-[ "$score" -ge 0 ] || fail "closed at GAME OVER: the first entry's score is $score"
+part_closed_at_game_over() {
+  fresh_data
+  low_table
+  start_game --scale 2 --seed 42
+  into_a_game
+  over=
+  for _ in $(seq 40); do
+    keys Down
+    # The fill's first pass covers the top row, which drops down the middle never reach.
+    shot "$WORK/over.png"
+    if [ "$(game_pixel "$WORK/over.png" 153 19)" != "0,0,0" ]; then
+      over=1
+      break
+    fi
+    sleep 0.3
+  done
+  [ -n "$over" ] || fail "the well never filled"
+  close_window
+  wait_game 10
+  [ "$STATUS" -eq 0 ] || fail "closed at GAME OVER: status $STATUS"
+  read -r score name < <(first_entry "$WORK/data/Score.dat")
+  [ "$name" = Noname ] || fail "closed at GAME OVER: the first entry is '$score $name', not the game's"
+  [ "$score" -ge 0 ] || fail "closed at GAME OVER: the first entry's score is $score"
+}
 
-echo "ok"
+run_parts "$3"
