@@ -58,9 +58,10 @@ lock=/run/lock/zoks-deb-test.lock
 exec 9>"$lock"
 flock -w 900 9 || fail "another copy of the package test held the lock for 15 minutes"
 
-if dpkg-query -W -f='${Status}' zoks 2>/dev/null | grep -q 'installed'; then
-  skip "a zoks package is installed already; this test would replace and then remove it"
-fi
+case $(dpkg-query -W -f='${db:Status-Status}' zoks 2>/dev/null) in
+  "" | not-installed | config-files) ;;
+  *) skip "a zoks package is installed already; this test would replace and then remove it" ;;
+esac
 
 # The package, built in a folder of this run's own.
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1 ||
