@@ -2,27 +2,34 @@
 #include "app/Options.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/headless/KeyScript.h"
 
 namespace zoks {
 
 namespace {
 
+// Moments of a headless run, as the key scripts take them: up to a day of simulated time.
 bool ParseSeconds(std::string_view text, double& seconds) {
   const std::string s(text);
   char* end = nullptr;
   seconds = std::strtod(s.c_str(), &end);
   return !s.empty() && end == s.c_str() + s.size() && std::isfinite(seconds) && seconds >= 0 &&
-         seconds <= 1e7;
+         seconds <= kLatestScriptSeconds;
 }
 
+// A whole number from 0 to 2^64 - 1, digits only.
 bool ParseUnsigned(std::string_view text, uint64_t& value) {
-  if (text.empty() || text.size() > 19) return false;
+  if (text.empty()) return false;
   value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
+    const auto digit = static_cast<uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return false;
+    value = value * 10 + digit;
   }
   return true;
 }
@@ -90,6 +97,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
       o.seed = seed;
     } else if (arg == "--data") {
       if (!value(v)) return std::nullopt;
+      // An empty name would mean the folder the game was started in, without anyone saying so.
+      if (v.empty()) {
+        error = "--data takes a folder, not an empty name";
+        return std::nullopt;
+      }
       o.dataDir = std::string(v);
     } else if (arg == "--keys") {
       if (!value(v)) return std::nullopt;

@@ -11,13 +11,22 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "gfx/Fade.h"
-#include "platform/headless/HeadlessPc.h"
+#include "platform/Pc.h"
 
 using namespace zoks;
 
+namespace {
+
+// The simulated PC alone, with nothing scheduled: a fade-in waits for the retrace once a pass,
+// thousands of status readings, and a PC that does nothing between them lets the fuzzer try a
+// few hundred lists a second instead of a few dozen.
+class BarePc : public Pc {};
+
+}  // namespace
+
 // Input: the image number as a 16-bit word, then the list.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static HeadlessPc* pc = new HeadlessPc;
+  static BarePc* pc = new BarePc;
   if (size < 2) return 0;
   const int n = static_cast<int16_t>(static_cast<uint16_t>(data[0] | (data[1] << 8)));
   // The list lies alone in a buffer of exactly its size, so any read past it is caught.
@@ -33,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     passes = pass;
     std::copy(written.begin(), written.end(), last.begin());
   });
-  CHECK(passes <= 255);
+  // The DAC's 6 bits: no fade takes more than 63 passes.
+  CHECK(passes <= 63);
   const std::array<uint8_t, 768>& after = pc->Palette();
   if (passes == 0) {
     CHECK(after == before);

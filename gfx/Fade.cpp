@@ -25,9 +25,7 @@ unsigned SumLevels(std::span<const uint8_t> levels) {
 // Waits, unless the display is blanked already, until the vertical retrace begins, so that a
 // colour is never changed while the display is drawing visible lines.
 void WaitForBlanking(Pc& pc) {
-  if (pc.DisplayStatus() & kStatusBlanked) return;
-  while (!(pc.DisplayStatus() & kStatusRetrace)) {
-  }
+  pc.WaitForBlanking();
 }
 
 }  // namespace
@@ -56,9 +54,14 @@ void FadeInPalette(Pc& pc, int n, std::span<const uint8_t> list) {
 }
 
 void FadeInPalette(Pc& pc, int n, std::span<const uint8_t> list, const FadePassWatcher& watch) {
-  const auto target = TargetPalette(n, list);
-  if (!target) return;
-  const unsigned targetSum = SumLevels(*target);
+  const auto found = TargetPalette(n, list);
+  if (!found) return;
+  // The DAC holds 6 bits: a level above 63 in a damaged file counts with its low 6 bits, as the
+  // hardware would show it, so the fade ends with the colours the DAC ends with, in at most 63
+  // passes.
+  std::array<uint8_t, kFadeLevels> goal{};
+  for (size_t c = 0; c < kFadeLevels; ++c) goal[c] = (*found)[c] & 63;
+  const unsigned targetSum = SumLevels(goal);
   std::array<uint8_t, kFadeLevels> written{};
   // No written level exceeds its target, so the sums agree exactly when every level is there:
   // the number of passes is the largest target level (at least one).
@@ -67,7 +70,7 @@ void FadeInPalette(Pc& pc, int n, std::span<const uint8_t> list, const FadePassW
     for (size_t colour = 0; colour < kFadeLevels; colour += 3) {
       WaitForBlanking(pc);
       for (size_t c = colour; c < colour + 3; ++c) {
-        written[c] = static_cast<uint8_t>(std::min<int>(step, (*target)[c]));
+        written[c] = static_cast<uint8_t>(std::min<int>(step, goal[c]));
         pc.WritePaletteData(written[c]);
       }
     }

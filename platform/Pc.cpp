@@ -107,6 +107,15 @@ uint8_t Pc::DisplayStatus() {
   return 0;
 }
 
+void Pc::WaitForBlanking() {
+  if (DisplayStatus() & kStatusBlanked) return;
+  // Readings from here on land 2 us apart; the first one inside the retrace ends the loop.
+  const int64_t inFrame = nowUs_ % kFrameUs;
+  const int64_t toRetrace = kFrameUs - kRetraceUs - inFrame;
+  const int64_t readings = (toRetrace + kStatusReadCostUs - 1) / kStatusReadCostUs;
+  Spend(readings * kStatusReadCostUs);
+}
+
 void Pc::VideoWrites(int64_t bytes) {
   if (bytes <= 0) return;
   const double us = static_cast<double>(bytes) * videoByteCostUs_ + videoRemainderUs_;

@@ -95,6 +95,11 @@ class Pc {
 
   // Display status: bit 0 blanked, bit 3 vertical retrace. Follows simulated time at 70 Hz.
   uint8_t DisplayStatus();
+  // Reads the display status until the display is blanked, exactly as a loop of DisplayStatus
+  // would (the same readings, 2 us each, the same moment at the end), but spends the time of all
+  // the readings at once: nothing can change between them, and a fade waits for a retrace
+  // thousands of readings long on every pass.
+  void WaitForBlanking();
   // Lets the time pass that writing this many bytes into video memory takes. The drawing
   // operations call it after each piece they draw, so a long copy is seen as it happens.
   void VideoWrites(int64_t bytes);

@@ -45,6 +45,24 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(w->recordFile, "r.txt");
 }
 
+// The seed takes the whole unsigned 64-bit range, leading zeros and all.
+TEST(Options, SeedsTakeTheWholeUnsigned64BitRange) {
+  const struct {
+    const char* text;
+    uint64_t seed;
+  } cases[] = {{"0", 0},
+               {"18446744073709551615", UINT64_MAX},
+               {"018446744073709551615", UINT64_MAX},
+               {"9999999999999999999", 9999999999999999999ULL},
+               {"10000000000000000000", 10000000000000000000ULL}};
+  for (const auto& c : cases) {
+    std::string error;
+    const auto o = Parse({"--seed", c.text}, error);
+    ASSERT_TRUE(o) << c.text << ": " << error;
+    EXPECT_EQ(o->seed, c.seed) << c.text;
+  }
+}
+
 TEST(Options, RefusesBadOptionsWithAReason) {
   struct Case {
     std::vector<std::string> args;
@@ -55,6 +73,12 @@ TEST(Options, RefusesBadOptionsWithAReason) {
       {{"--monitor", "X"}, "--monitor takes C or M, not 'X'"},
       {{"--monitor"}, "--monitor needs a value"},
       {{"--seed", "-3"}, "--seed takes a whole number, not '-3'"},
+      {{"--seed", "18446744073709551616"},
+       "--seed takes a whole number, not '18446744073709551616'"},
+      {{"--seed", "99999999999999999999"},
+       "--seed takes a whole number, not '99999999999999999999'"},
+      {{"--data", ""}, "--data takes a folder, not an empty name"},
+      {{"--headless", "--until", "86401"}, "--until takes seconds, not '86401'"},
       {{"--headless", "--until", "soon"}, "--until takes seconds, not 'soon'"},
       {{"--headless", "--screenshot-at", "3.png"},
        "--screenshot-at takes SECONDS:FILE.png, not '3.png'"},

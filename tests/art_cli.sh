@@ -57,6 +57,16 @@ for f in "${files[@]}"; do
   grep -q "DOES NOT FIT" <<<"$out" && fail "info $f: $out"
 done
 
+# info on 64 KiB of runs of zeros: the whole length is counted, but only what the game's largest
+# buffer for a list (the 64,782-byte picture buffer) could hold is taken apart, so the listing
+# stops at 16,195 empty images instead of half a million.
+printf '\xff\x00%.0s' $(seq 32768) >"$work/Ball.pac"
+out=$("$art" info "$work/Ball.pac")
+[[ $? -eq 1 ]] || fail "info of 64 KiB of runs did not exit 1"
+grep -q '^  unpacks to 2064384 bytes in 32768 steps$' <<<"$out" || fail "info of runs: $out"
+last=$(grep -c '^  image [0-9]*:' <<<"$out")
+[[ $last -eq 16195 ]] || fail "info of runs listed $last images, not the 16195 the picture buffer holds"
+
 # Export then import every image of every file into a copy: the same bytes come back.
 cp -r "$work/data" "$work/copy"
 images() {

@@ -24,6 +24,7 @@ TEST(BadCommandLine, BadOptionsAreRefusedWithTheirReason) {
       {{"--monitor", "X"}, "zoks: --monitor takes C or M, not 'X'"},
       {{"--monitor"}, "zoks: --monitor needs a value"},
       {{"--seed", "-4"}, "zoks: --seed takes a whole number, not '-4'"},
+      {{"--data", ""}, "zoks: --data takes a folder, not an empty name"},
       {{"--scale", "99"}, "zoks: --scale takes a whole number from 1 to 16, not '99'"},
       {{"--aspect", "wide"}, "zoks: --aspect takes on or off, not 'wide'"},
       {{"--headless", "--until", "soon"}, "zoks: --until takes seconds, not 'soon'"},

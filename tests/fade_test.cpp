@@ -88,7 +88,16 @@ std::vector<FadeInCase> FadeInCases() {
   for (size_t i = 0; i < dim.size(); ++i) dim[i] = static_cast<uint8_t>(i % 11);
   Levels one{};
   one[400] = 1;
-  return {{"AllZero", zero, 1}, {"Largest63", full, 63}, {"Largest10", dim, 10}, {"One", one, 1}};
+  // A damaged Pal.pat: levels up to 255, of which the DAC keeps the low 6 bits (200 is 8, 255
+  // is 63, 64 is 0); the largest of those is 63.
+  Levels wide{};
+  for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<uint8_t>((i * 37) % 256);
+  Levels above{};
+  above[5] = 200;
+  above[6] = 64;
+  above[7] = 70;
+  return {{"AllZero", zero, 1}, {"Largest63", full, 63},   {"Largest10", dim, 10},
+          {"One", one, 1},      {"LevelsTo255", wide, 63}, {"Largest8After6Bits", above, 8}};
 }
 
 TEST(FadeIn, EveryPassWritesTheSmallerOfStepAndTarget) {
@@ -102,13 +111,15 @@ TEST(FadeIn, EveryPassWritesTheSmallerOfStepAndTarget) {
       ++passes;
       EXPECT_EQ(pass, passes);
       for (size_t i = 0; i < kFadeLevels; ++i) {
-        ASSERT_EQ(written[i], std::min<int>(pass, c.target[i])) << "level " << i;
+        ASSERT_EQ(written[i], std::min<int>(pass, c.target[i] & 63)) << "level " << i;
       }
       // What the pass wrote is what the display now shows.
       EXPECT_TRUE(std::equal(written.begin(), written.end(), ColoursOf(pc).begin()));
     });
     EXPECT_EQ(passes, c.passes);
-    EXPECT_EQ(ColoursOf(pc), c.target);
+    Levels shown = c.target;
+    for (uint8_t& level : shown) level &= 63;
+    EXPECT_EQ(ColoursOf(pc), shown);
     EXPECT_EQ(pc.Palette()[0] | pc.Palette()[1] | pc.Palette()[2], 0);  // colour 0 stays black
   }
 }

@@ -48,6 +48,21 @@ TEST(KeyScript, ReadsTimesNamesCharactersAndTexts) {
   }
 }
 
+// Lines in any order give the keys in time order; keys of one moment keep the script's order.
+TEST(KeyScript, KeysComeInTimeOrderWhateverTheOrderOfTheLines) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(ParseKeyScript("5 a\n3 b c\n4 d\n3 e\n1 f\n", script, error)) << error;
+  std::string order;
+  std::vector<int64_t> times;
+  for (const ScriptedKey& k : script.keys) {
+    order += static_cast<char>(k.key.character);
+    times.push_back(k.atUs / 1'000'000);
+  }
+  EXPECT_EQ(order, "fbceda");
+  EXPECT_EQ(times, (std::vector<int64_t>{1, 3, 3, 3, 4, 5}));
+}
+
 TEST(KeyScript, NamesTheLineOfAnError) {
   struct Case {
     const char* text;
@@ -60,6 +75,13 @@ TEST(KeyScript, NamesTheLineOfAnError) {
       {"1 Left\n\n3\n", "line 3: a time without keys"},
       {"1 \"abc\n", "line 1: a quoted text is not closed"},
       {"1 \"\"\n", "line 1: an empty quoted text types nothing"},
+      {"86400.5 Left\n", "line 1: 86400.5 s is later than a script may go (86400 s, a day)"},
+      {"1e7 Left\n", "line 1: 1e7 s is later than a script may go (86400 s, a day)"},
+      {"1 \x1b[2J\n", "line 1: unknown key '\\x1b[2J'"},
+      {"1 a\x07"
+       "b\\\n",
+       "line 1: unknown key 'a\\x07b\\x5c'"},
+      {"\x1b]0;x\x07 Left\n", "line 1: '\\x1b]0;x\\x07' is not a time in seconds"},
   };
   for (const Case& c : cases) {
     KeyScript script;

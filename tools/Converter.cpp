@@ -125,35 +125,45 @@ Bytes Loaded(const Bytes& file) {
 }
 
 struct Unpacked {
-  Bytes list;         // the unpacker's output with its "*EOF"
-  size_t length = 0;  // bytes unpacked, the marker not counted
+  Bytes list;         // the unpacker's output with its "*EOF", as far as the buffer holds it
+  size_t length = 0;  // bytes the whole file unpacks to, the marker not counted
   int steps = 0;
   bool cut = false;  // stopped by the step limit before "EOF"
 };
 
-// Unpacks with the game's unpacker into a buffer of the given size.
+// Unpacks with the game's unpacker into a buffer of the given size; the length of the whole
+// unpacked list is counted without storing it.
 Unpacked UnpackWith(const Bytes& file, size_t bufferSize) {
   const Bytes loaded = Loaded(file);
   Unpacked result;
   result.list.assign(bufferSize, 0);
-  result.length = UnpackImageList(loaded, result.list);
-  result.list.resize(std::min(bufferSize, result.length + 4));
-  // Count the steps the way the unpacker takes them.
+  const size_t stored = UnpackImageList(loaded, result.list);
+  result.list.resize(std::min(bufferSize, stored + 4));
+  // Count the steps and the bytes the way the unpacker takes them.
   size_t in = 0;
   while (result.steps < kMaxSteps && in < loaded.size()) {
     if (in + 3 <= loaded.size() && loaded[in] == 'E' && loaded[in + 1] == 'O' &&
         loaded[in + 2] == 'F')
       break;
-    in += loaded[in] < 0xC0 ? 1 : 2;
+    if (loaded[in] < 0xC0) {
+      ++result.length;
+      ++in;
+    } else {
+      if (in + 1 >= loaded.size()) break;
+      result.length += loaded[in] & 0x3F;
+      in += 2;
+    }
     ++result.steps;
   }
   result.cut = result.steps == kMaxSteps;
   return result;
 }
 
-// The whole unpacked list, in a buffer large enough for any file.
+// The unpacked list as far as the game's largest buffer for one (the picture buffer) holds it:
+// a file of 64 KiB of runs unpacks to 4 MiB, which no screen of the game could take in, and
+// whose thousands of empty images would cost hundreds of megabytes to list.
 Unpacked UnpackFully(const Bytes& file) {
-  return UnpackWith(file, kMaxRead * 63 + 8);
+  return UnpackWith(file, capacity::kPictureBuffer);
 }
 
 struct Decoded {

@@ -1,6 +1,7 @@
 // Parsing and writing the headless key scripts.
 #include "platform/headless/KeyScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,24 @@ namespace {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
+}
+
+// Text from the script as a message may show it: control characters (an escape sequence would
+// act on the terminal) and the backslash as \xNN.
+std::string Shown(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127 || c == '\\') {
+      shown += "\\x";
+      shown += kHex[c >> 4];
+      shown += kHex[c & 15];
+    } else {
+      shown += ch;
+    }
+  }
+  return shown;
 }
 
 }  // namespace
@@ -45,9 +64,13 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     const std::string timeText(line.substr(pos, timeEnd - pos));
     char* parsedEnd = nullptr;
     const double seconds = std::strtod(timeText.c_str(), &parsedEnd);
-    if (parsedEnd != timeText.c_str() + timeText.size() || !std::isfinite(seconds) || seconds < 0 ||
-        seconds > 1e7) {
-      error = where + "'" + timeText + "' is not a time in seconds";
+    if (parsedEnd != timeText.c_str() + timeText.size() || !std::isfinite(seconds) || seconds < 0) {
+      error = where + "'" + Shown(timeText) + "' is not a time in seconds";
+      return false;
+    }
+    if (seconds > kLatestScriptSeconds) {
+      error = where + Shown(timeText) + " s is later than a script may go (" +
+              std::to_string(static_cast<int>(kLatestScriptSeconds)) + " s, a day)";
       return false;
     }
     const auto atUs = static_cast<int64_t>(std::llround(seconds * 1e6));
@@ -83,7 +106,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
                  static_cast<unsigned char>(word[0]) < 127) {
         script.keys.push_back({atUs, KeyForCharacter(static_cast<uint8_t>(word[0]))});
       } else {
-        error = where + "unknown key '" + std::string(word) + "'";
+        error = where + "unknown key '" + Shown(word) + "'";
         return false;
       }
       ++keysOnLine;
@@ -94,6 +117,9 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
     }
     if (end == text.size()) break;
   }
+  // Lines in falling order would otherwise be put into the schedule one before another.
+  std::stable_sort(script.keys.begin(), script.keys.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.atUs < b.atUs; });
   return true;
 }
 

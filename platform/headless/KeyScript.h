@@ -13,17 +13,24 @@
 
 namespace zoks {
 
+// The latest moment a script, --until or --screenshot-at may name: a day of simulated time. A
+// headless run simulates an hour in a few seconds, so a day takes at most a minute or two; a
+// moment much later would keep the machine busy for hours with nothing to stop it.
+inline constexpr double kLatestScriptSeconds = 86400;
+
 struct ScriptedKey {
   int64_t atUs = 0;
   KeyPress key;
 };
 
 struct KeyScript {
-  std::vector<ScriptedKey> keys;  // in the order of the script
+  // In time order; keys of one moment in the order of the script, whatever order its lines are in.
+  std::vector<ScriptedKey> keys;
 };
 
-// Parses a script. On an error returns false with a message naming the line, e.g.
-// "line 3: unknown key 'Lft'".
+// Parses a script, in time linear in its length whatever the order of its lines. On an error
+// returns false with a message naming the line, e.g. "line 3: unknown key 'Lft'"; what the line
+// held is shown with control characters escaped (\x1b).
 bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error);
 // Reads and parses a script file; the message names the file too.
 bool LoadKeyScript(const std::string& path, KeyScript& script, std::string& error);
