@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::ostringstream* warnings = new std::ostringstream;
   static Zoks* z = new Zoks(*pc, *warnings);
   warnings->str("");
+  // Every input is a run of its own: a run saves its table once, so the latch starts open.
+  z->run.scoresSaved = false;
 
   WriteFile(data, size);
   for (auto& entry : z->run.highScores) entry = {};
