@@ -161,29 +161,38 @@ int64_t Speaker::Music(int64_t nowUs, std::string_view commands) {
   return background_ ? nowUs : std::max(nowUs, queueEndUs_);
 }
 
-void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int64_t fromUs,
+int64_t SampleAtOrAfter(int64_t us, int sampleRate) {
+  // The smallest n with n / rate >= us / 1e6, in whole numbers.
+  const int64_t scaled = us * sampleRate;
+  return scaled >= 0 ? (scaled + 999'999) / 1'000'000 : -((-scaled) / 1'000'000);
+}
+
+void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int64_t fromSample,
                    int count, int16_t* out) {
   std::fill(out, out + count, int16_t{0});
   if (count <= 0 || sampleRate <= 0) return;
   const double nyquist = sampleRate / 2.0;
-  const double t0 = fromUs / 1e6;
-  const double t1 = t0 + static_cast<double>(count) / sampleRate;
-  // First segment that may overlap: segments are in time order.
-  auto it = std::lower_bound(
-      segments.begin(), segments.end(), fromUs,
-      [](const ToneSegment& s, int64_t us) { return s.startUs + s.lengthUs <= us; });
+  const int64_t endSample = fromSample + count;
+  // First segment that may overlap: segments are in time order, and a segment holds the
+  // samples from the first at or after its start to the last before its end.
+  auto it = std::lower_bound(segments.begin(), segments.end(), fromSample,
+                             [sampleRate](const ToneSegment& s, int64_t n) {
+                               return SampleAtOrAfter(s.startUs + s.lengthUs, sampleRate) <= n;
+                             });
   for (; it != segments.end(); ++it) {
+    const int64_t firstSample = SampleAtOrAfter(it->startUs, sampleRate);
+    if (firstSample >= endSample) break;
+    if (it->frequency <= 0) continue;
+    const int64_t lastSample = SampleAtOrAfter(it->startUs + it->lengthUs, sampleRate);
     const double s0 = it->startUs / 1e6;
     const double s1 = (it->startUs + it->lengthUs) / 1e6;
-    if (s0 >= t1) break;
-    if (it->frequency <= 0) continue;
     const double f = it->frequency;
     const int harmonics = std::max(1, static_cast<int>((nyquist * 0.9 / f + 1) / 2));
     const double ramp = std::min(kRampSeconds, (s1 - s0) / 2);
-    const int first = std::max(0, static_cast<int>(std::ceil((s0 - t0) * sampleRate)));
-    const int last = std::min(count, static_cast<int>(std::ceil((s1 - t0) * sampleRate)));
+    const int first = static_cast<int>(std::max<int64_t>(0, firstSample - fromSample));
+    const int last = static_cast<int>(std::min<int64_t>(count, lastSample - fromSample));
     for (int i = first; i < last; ++i) {
-      const double t = t0 + static_cast<double>(i) / sampleRate;
+      const double t = static_cast<double>(fromSample + i) / sampleRate;
       double env = 1.0;
       if (t - s0 < ramp) env = (t - s0) / ramp;
       if (s1 - t < ramp) env = std::min(env, (s1 - t) / ramp);

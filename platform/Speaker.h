@@ -57,11 +57,14 @@ class Speaker {
 // octave 2 runs from C = 262 Hz to B = 494 Hz. Rounded to whole hertz, as the PC's timer does.
 int NoteFrequency(int octave, int semitone);
 
-// Renders the segments that overlap [fromUs, fromUs + count / rate) as 16-bit mono samples:
-// a band-limited square wave at a moderate volume with short ramps at every edge, so tones
-// start and stop without clicks. Each tone's phase starts at its own start, so rendering in
-// chunks gives the same samples as rendering at once.
-void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int64_t fromUs,
+// Renders samples fromSample to fromSample + count - 1 (counted from switch-on, sample n
+// sounding at n / sampleRate seconds) as 16-bit mono: a band-limited square wave at a moderate
+// volume with short ramps at every edge, so tones start and stop without clicks. A sample
+// depends only on its own index, so rendering in blocks of any size, from any start, gives
+// exactly the samples of rendering at once: the audio device plays what --wav writes.
+void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int64_t fromSample,
                    int count, int16_t* out);
+// The first sample at or after the moment `us`.
+int64_t SampleAtOrAfter(int64_t us, int sampleRate);
 
 }  // namespace zoks

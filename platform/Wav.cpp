@@ -41,14 +41,13 @@ bool WriteSpeakerWav(const std::string& path, const Speaker& speaker, int64_t en
   PutLe(header, samples * 2, 4);
   bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
 
-  // Rendered in one-second chunks; each tone's phase is tied to its own start, so the chunks
-  // join without a seam.
+  // Rendered in one-second chunks; each sample depends on its index alone, so the chunks join
+  // without a seam.
   std::vector<int16_t> chunk(kSpeakerSampleRate);
   std::vector<uint8_t> bytes;
   for (uint32_t done = 0; ok && done < samples;) {
     const auto count = static_cast<int>(std::min<uint32_t>(samples - done, kSpeakerSampleRate));
-    const int64_t fromUs = static_cast<int64_t>(done) * 1'000'000 / kSpeakerSampleRate;
-    RenderSpeaker(speaker.Segments(), kSpeakerSampleRate, fromUs, count, chunk.data());
+    RenderSpeaker(speaker.Segments(), kSpeakerSampleRate, done, count, chunk.data());
     bytes.clear();
     for (int i = 0; i < count; ++i)
       PutLe(bytes, static_cast<uint16_t>(chunk[static_cast<size_t>(i)]), 2);

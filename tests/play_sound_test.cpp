@@ -2,6 +2,7 @@
 // pass tones, the sound switch, and how the speaker reads a command string, odd ones included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -171,6 +172,64 @@ TEST(NoteLanguageRobustness, ForegroundHoldsTheCallerBackgroundDoesNot) {
   Speaker speaker;
   EXPECT_EQ(speaker.Music(1000, "MFt120o2l16A"), 1000 + 125000);
   EXPECT_EQ(speaker.Music(200000, "MBA"), 200000);
+}
+
+// The flash and fill tones (1000 to 6000 Hz, a few milliseconds each, at odd microseconds) and
+// a landing note, rendered in blocks of many sizes from many starts: every block holds exactly
+// the samples of one rendering of the whole, as the audio device's blocks must equal the WAV.
+TEST(SpeakerSamples, DependOnTheirIndexAloneNotOnTheBlocks) {
+  Speaker speaker;
+  int64_t at = 1'000'003;
+  for (int k = 1; k <= 6; ++k) {
+    speaker.Tone(at, 1000 * k, k / 10.0);
+    at += 54'937 + 13 * k;
+  }
+  speaker.Music(at, "Mbt120o2l16");
+  speaker.Music(at, "B");
+  const auto total = static_cast<int>(SampleAtOrAfter(speaker.QueueEndUs(), 44100) + 100);
+  std::vector<int16_t> whole(static_cast<size_t>(total));
+  RenderSpeaker(speaker.Segments(), 44100, 0, total, whole.data());
+  ASSERT_GT(*std::max_element(whole.begin(), whole.end()), 5000) << "nothing sounded";
+
+  for (const int block : {1, 7, 441, 512, 1024, 44100}) {
+    for (const int64_t start : {int64_t{0}, int64_t{44100}, int64_t{44100 + 317}}) {
+      SCOPED_TRACE(::testing::Message() << "blocks of " << block << " from " << start);
+      std::vector<int16_t> out(static_cast<size_t>(block));
+      for (int64_t n = start; n < total; n += block) {
+        const int count = static_cast<int>(std::min<int64_t>(block, total - n));
+        RenderSpeaker(speaker.Segments(), 44100, n, count, out.data());
+        for (int i = 0; i < count; ++i) {
+          ASSERT_EQ(out[static_cast<size_t>(i)], whole[static_cast<size_t>(n + i)])
+              << "sample " << n + i;
+        }
+      }
+    }
+  }
+}
+
+TEST(SpeakerSamples, ASampleBelongsToTheToneSoundingAtItsMoment) {
+  const struct Case {
+    int64_t us;
+    int64_t sample;
+  } cases[] = {{0, 0},
+               {1, 1},
+               {22, 1},
+               {23, 2},
+               {1'000'000, 44100},
+               {999'999, 44100},
+               {1'000'022, 44101},
+               {1'000'023, 44102}};
+  for (const Case& c : cases) EXPECT_EQ(SampleAtOrAfter(c.us, 44100), c.sample) << c.us << " us";
+  // A tone from 1 s to 1.01 s sounds in samples 44100 to 44540 and in no other.
+  Speaker speaker;
+  speaker.Tone(1'000'000, 2000, 0.182065);
+  std::vector<int16_t> out(44100 + 600);
+  RenderSpeaker(speaker.Segments(), 44100, 0, static_cast<int>(out.size()), out.data());
+  const auto first = std::find_if(out.begin(), out.end(), [](int16_t v) { return v != 0; });
+  const auto last = std::find_if(out.rbegin(), out.rend(), [](int16_t v) { return v != 0; });
+  EXPECT_EQ(first - out.begin(), 44100 + 1);  // sample 44100 is the ramp's silent start
+  EXPECT_LT(out.rend() - last - 1, 44100 + 441);
+  EXPECT_GT(out.rend() - last - 1, 44100 + 430);
 }
 
 }  // namespace

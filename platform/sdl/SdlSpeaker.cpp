@@ -113,7 +113,8 @@ void SdlSpeaker::Fill(int16_t* out, int count) {
       scratch_.push_back(s);
     }
   }
-  if (!scratch_.empty()) RenderSpeaker(scratch_, rate_, toUs(nextSample_), count, out);
+  // By the index of the sample, not its microsecond: the samples are those of the WAV.
+  if (!scratch_.empty()) RenderSpeaker(scratch_, rate_, nextSample_, count, out);
   nextSample_ += count;
 }
 
