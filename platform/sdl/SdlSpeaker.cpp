@@ -95,10 +95,12 @@ void SdlSpeaker::Fill(int16_t* out, int count) {
       return false;
     };
     const int64_t drift = std::abs(toUs(wanted) - toUs(nextSample_));
+    // In silence the stream may jump, but never over a sound: a flash tone of a few
+    // milliseconds between here and there would be lost.
+    const int64_t low = std::min(nextSample_, wanted);
+    const int64_t high = std::max(nextSample_, wanted) + count;
     if (drift > kResyncAlwaysUs ||
-        (drift > kResyncInSilenceUs &&
-         !overlapping(toUs(nextSample_), toUs(nextSample_ + count), true) &&
-         !overlapping(toUs(wanted), toUs(wanted + count), true))) {
+        (drift > kResyncInSilenceUs && !overlapping(toUs(low), toUs(high), true))) {
       nextSample_ = wanted;
     }
     const int64_t fromUs = toUs(nextSample_);
