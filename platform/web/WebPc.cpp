@@ -154,8 +154,9 @@ void WebPc::FeedSpeaker() {
   // Every tone that overlaps a piece that simulated time has passed is known by now.
   while (fedSamples_ + kChunkSamples <= nowSamples) {
     const int64_t fromUs = fedSamples_ * 1'000'000 / kSpeakerSampleRate;
+    // By the samples' index, so the page plays exactly what --wav writes.
+    RenderSpeaker(segments, kSpeakerSampleRate, fedSamples_, kChunkSamples, samples_.data());
     fedSamples_ += kChunkSamples;
-    RenderSpeaker(segments, kSpeakerSampleRate, fromUs, kChunkSamples, samples_.data());
     if (std::all_of(samples_.begin(), samples_.end(), [](int16_t s) { return s == 0; })) continue;
     zoks_web_play(samples_.data(), kChunkSamples, kSpeakerSampleRate,
                   static_cast<double>(fromUs) / 1e6);
