@@ -62,11 +62,6 @@ void DefaultVgaPalette(std::array<uint8_t, 768>& palette) {
   }
 }
 
-void Pc::Spend(int64_t us) {
-  nowUs_ += us;
-  Idle();
-}
-
 // --- Display ----------------------------------------------------------------------------------
 
 void Pc::SetGraphicsMode() {
@@ -181,15 +176,6 @@ std::string Pc::ReadLine() {
 
 void Pc::PushKey(KeyPress key) {
   if (keys_.size() < kKeyQueueCapacity) keys_.push_back(key);
-}
-
-std::optional<KeyPress> Pc::TakeOldestKeyAndEmpty() {
-  Spend(kKeyPollCostUs);
-  numLock_ = true;
-  if (keys_.empty()) return std::nullopt;
-  const KeyPress oldest = keys_.front();
-  keys_.clear();
-  return oldest;
 }
 
 std::string Pc::PollKey() {

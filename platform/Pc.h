@@ -4,7 +4,8 @@
 // Game code sees only this class. Each call costs a fixed amount of simulated time, so the game's
 // busy-waiting loops and pass-counted fall speed behave the same on every host. The two PCs (the
 // headless one for tests and scripted runs, the SDL one with a real window) derive from it and
-// hook into `Idle`, which is called whenever simulated time has moved on.
+// hook into `Idle`, which is called whenever simulated time has moved on (or, for a PC that says
+// when it next has something to do, once that moment has come).
 #pragma once
 
 #include <array>
@@ -121,7 +122,15 @@ class Pc {
   // --- Keyboard ------------------------------------------------------------------------------
   // Takes the oldest waiting key and empties the queue, as one step, and turns NumLock on.
   // One keyboard polling pass.
-  std::optional<KeyPress> TakeOldestKeyAndEmpty();
+  // (Here in the header: the play loop makes one of these every pass.)
+  std::optional<KeyPress> TakeOldestKeyAndEmpty() {
+    Spend(kKeyPollCostUs);
+    numLock_ = true;
+    if (keys_.empty()) return std::nullopt;
+    const KeyPress oldest = keys_.front();
+    keys_.clear();
+    return oldest;
+  }
   // Non-blocking poll: "" when nothing waits, one character, or "\0" + scan code.
   std::string PollKey();
   // Waits for a key and gives its character (0 for keys without one).
@@ -166,7 +175,13 @@ class Pc {
 
  protected:
   // Moves simulated time on and lets the derived PC catch up (deliver keys, show the screen).
-  void Spend(int64_t us);
+  void Spend(int64_t us) {
+    nowUs_ += us;
+    if (nowUs_ >= idleDueUs_) Idle();
+  }
+  // A PC that knows when it next has something to do (a key to type, a picture to take) is
+  // called in Idle only from then on; by default it is called after every call.
+  void SetIdleDue(int64_t atUs) { idleDueUs_ = atUs; }
   // Called after simulated time moved on. May push keys or throw QuitRequest / PowerOff.
   virtual void Idle() {}
   // Sets the time of day at which the PC was switched on.
@@ -184,6 +199,7 @@ class Pc {
   std::vector<KeyPress> keys_;
   bool numLock_ = true;
   int64_t nowUs_ = 0;
+  int64_t idleDueUs_ = 0;
   double delayRemainderUs_ = 0;
   double videoByteCostUs_ = kVideoByteCostUs;
   double videoRemainderUs_ = 0;

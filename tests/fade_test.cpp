@@ -20,6 +20,7 @@ using Levels = std::array<uint8_t, kFadeLevels>;
 // changes made after a moment at which the display was drawing visible lines.
 class WatchedPc : public HeadlessPc {
  public:
+  WatchedPc() { WatchEveryMoment(); }
   int moments = 0;
   int changesWhileDrawing = 0;
 

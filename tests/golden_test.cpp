@@ -104,6 +104,14 @@ const std::vector<GoldenRun>& Runs() {
        200,
        0,
        {"Ada", "Grace", "Noname", "Bo", "Cy"}},
+      {"long-600",
+       600,
+       'C',
+       {},
+       {{50.0, "at-50s"}, {145.0, "at-145s"}, {300.0, "at-300s"}, {598.0, "at-598s"}},
+       610,
+       124,
+       {}},
   };
   return runs;
 }

@@ -5,8 +5,26 @@
 
 namespace zoks {
 
+namespace {
+// How often, in simulated time, the PC looks for a signal to quit when nothing else is due.
+constexpr int64_t kSignalLookUs = 10'000;
+}  // namespace
+
 HeadlessPc::HeadlessPc(double startSeconds) {
   SetStartTime(startSeconds);
+  UpdateIdleDue();
+}
+
+void HeadlessPc::UpdateIdleDue() {
+  if (everyMoment_) {
+    SetIdleDue(0);
+    return;
+  }
+  int64_t due = Now() + kSignalLookUs;
+  if (nextKey_ < keys_.size()) due = std::min(due, keys_[nextKey_].atUs);
+  if (!actions_.empty()) due = std::min(due, actions_.front().atUs);
+  if (powerOffUs_ >= 0) due = std::min(due, powerOffUs_);
+  SetIdleDue(due);
 }
 
 void HeadlessPc::ScheduleKey(int64_t atUs, KeyPress key) {
@@ -21,6 +39,7 @@ void HeadlessPc::ScheduleAction(int64_t atUs, std::function<void(HeadlessPc&)> a
   auto pos = std::upper_bound(actions_.begin(), actions_.end(), atUs,
                               [](int64_t t, const ScheduledAction& a) { return t < a.atUs; });
   actions_.insert(pos, ScheduledAction{atUs, std::move(action)});
+  UpdateIdleDue();
 }
 
 void HeadlessPc::Idle() {
@@ -36,8 +55,10 @@ void HeadlessPc::Idle() {
   if (powerOffUs_ >= 0 && Now() >= powerOffUs_) {
     // Switched off once: what is looked at or drawn afterwards costs time but stops nothing.
     powerOffUs_ = -1;
+    UpdateIdleDue();
     throw PowerOff{};
   }
+  UpdateIdleDue();
   // Once: the calls the game makes while it saves must run.
   if (QuitSignalled() && !quitThrown_) {
     quitThrown_ = true;

@@ -22,7 +22,16 @@ class HeadlessPc : public Pc {
   void ScheduleAction(int64_t atUs, std::function<void(HeadlessPc&)> action);
   // Once simulated time reaches atUs the machine is switched off: the platform call that gets
   // there throws PowerOff.
-  void SetPowerOffAt(int64_t atUs) { powerOffUs_ = atUs; }
+  void SetPowerOffAt(int64_t atUs) {
+    powerOffUs_ = atUs;
+    UpdateIdleDue();
+  }
+  // Calls Idle after every platform call, not only when something is due: for a PC that
+  // watches every moment.
+  void WatchEveryMoment() {
+    everyMoment_ = true;
+    UpdateIdleDue();
+  }
   // Lets simulated time pass, as if the game were busy elsewhere.
   void Advance(int64_t us) { Spend(us); }
   // Keys still waiting to be typed.
@@ -33,6 +42,10 @@ class HeadlessPc : public Pc {
   void Idle() override;
 
  private:
+  // Idle is due at the next key, action or switch-off, and at least every few milliseconds,
+  // so a signal to quit is seen at once.
+  void UpdateIdleDue();
+
   struct ScheduledKey {
     int64_t atUs;
     KeyPress key;
@@ -46,6 +59,7 @@ class HeadlessPc : public Pc {
   std::vector<ScheduledAction> actions_;
   int64_t powerOffUs_ = -1;
   bool quitThrown_ = false;
+  bool everyMoment_ = false;
 };
 
 }  // namespace zoks
