@@ -1,11 +1,13 @@
-// Parsing the command line of zoks.
+// The table of options, read from the command line and from the settings file alike.
 #include "app/Options.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <sstream>
 
+#include "platform/Actions.h"
 #include "platform/headless/KeyScript.h"
 
 namespace zoks {
@@ -34,129 +36,410 @@ bool ParseUnsigned(std::string_view text, uint64_t& value) {
   return true;
 }
 
+std::string Lower(std::string_view text) {
+  std::string s(text);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::optional<bool> ParseSwitch(std::string_view text) {
+  const std::string s = Lower(text);
+  if (s == "yes" || s == "on" || s == "true" || s == "1") return true;
+  if (s == "no" || s == "off" || s == "false" || s == "0") return false;
+  return std::nullopt;
+}
+
+std::string Not(std::string_view value) {
+  return ", not '" + std::string(value) + "'";
+}
+
+std::string SecondsText(double s) {
+  std::ostringstream out;
+  out << s;
+  return out.str();
+}
+
+enum class Kind { Switch, Value, Command };
+
+// One option. A switch sets `flag` (to the opposite with `inverted`); a value option is read by
+// `set`, which gives the reason for a bad value as "takes ..., not 'x'"; `show` gives the value
+// as the settings file writes it, "" when it is not set.
+struct Spec {
+  const char* name;
+  Kind kind;
+  const char* value;  // what it takes, for --help and the settings file's examples
+  const char* help;
+  bool headlessOnly;
+  bool Options::*flag;
+  bool inverted;
+  bool (*set)(Options&, std::string_view, std::string&);
+  std::string (*show)(const Options&);
+};
+
+const Spec kSpecs[] = {
+    {"monitor", Kind::Value, "C|M", "answer the start-up question (colour or mono zoks)", false,
+     nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       if (v != "C" && v != "c" && v != "M" && v != "m") {
+         why = "takes C or M" + Not(v);
+         return false;
+       }
+       o.monitor = static_cast<char>(v[0] & ~0x20);
+       return true;
+     },
+     [](const Options& o) { return o.monitor ? std::string(1, *o.monitor) : std::string(); }},
+    {"data", Kind::Value, "DIR", "keep everything in DIR: artwork, Score.dat, screenshots", false,
+     nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       // An empty name would mean the folder the game was started in, without anyone saying so.
+       if (v.empty()) {
+         why = "takes a folder, not an empty name";
+         return false;
+       }
+       o.dataDir = std::string(v);
+       return true;
+     },
+     [](const Options& o) { return o.dataDir; }},
+    {"seed", Kind::Value, "N", "the same columns every run", false, nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       uint64_t seed = 0;
+       if (!ParseUnsigned(v, seed)) {
+         why = "takes a whole number" + Not(v);
+         return false;
+       }
+       o.seed = seed;
+       return true;
+     },
+     [](const Options& o) { return o.seed ? std::to_string(*o.seed) : std::string(); }},
+    {"fullscreen", Kind::Switch, "", "fill the desktop (Alt+Enter switches)", false,
+     &Options::fullscreen, false, nullptr, nullptr},
+    {"scale", Kind::Value, "N", "window size as a multiple of 320 x 240", false, nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       uint64_t scale = 0;
+       if (!ParseUnsigned(v, scale) || scale < 1 || scale > 16) {
+         why = "takes a whole number from 1 to 16" + Not(v);
+         return false;
+       }
+       o.scale = static_cast<int>(scale);
+       return true;
+     },
+     [](const Options& o) { return o.scale ? std::to_string(o.scale) : std::string(); }},
+    {"aspect", Kind::Value, "on|off", "4:3 like a CRT (on), or square pixels (off)", false, nullptr,
+     false,
+     [](Options& o, std::string_view v, std::string& why) {
+       if (v != "on" && v != "off") {
+         why = "takes on or off" + Not(v);
+         return false;
+       }
+       o.aspect = v == "on";
+       return true;
+     },
+     [](const Options& o) { return std::string(o.aspect ? "on" : "off"); }},
+    {"volume", Kind::Value, "N", "loudness of the sound, 0 to 100 (70)", false, nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       uint64_t volume = 0;
+       if (!ParseUnsigned(v, volume) || volume > 100) {
+         why = "takes a whole number from 0 to 100" + Not(v);
+         return false;
+       }
+       o.volume = static_cast<int>(volume);
+       return true;
+     },
+     [](const Options& o) { return std::to_string(o.volume); }},
+    {"no-sound", Kind::Switch, "", "silence, with the same timing", false, &Options::sound, true,
+     nullptr, nullptr},
+    {"no-pause", Kind::Switch, "", "keep running when the window loses focus", false,
+     &Options::pauseWhenHidden, true, nullptr, nullptr},
+    {"record", Kind::Value, "FILE", "write the run's keys as a key script for --headless", false,
+     nullptr, false,
+     [](Options& o, std::string_view v, std::string&) {
+       o.recordFile = std::string(v);
+       return true;
+     },
+     [](const Options& o) { return o.recordFile; }},
+    {"headless", Kind::Switch, "", "run without a window, on the simulated PC alone:", false,
+     &Options::headless, false, nullptr, nullptr},
+    {"keys", Kind::Value, "FILE", "key script: lines '<seconds> <key> [<key> ...]'", true, nullptr,
+     false,
+     [](Options& o, std::string_view v, std::string&) {
+       o.keysFile = std::string(v);
+       return true;
+     },
+     [](const Options& o) { return o.keysFile; }},
+    {"until", Kind::Value, "SECONDS", "switch off at that moment (nothing saved, status 124)", true,
+     nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       double seconds = 0;
+       if (!ParseSeconds(v, seconds)) {
+         why = "takes seconds" + Not(v);
+         return false;
+       }
+       o.untilSeconds = seconds;
+       return true;
+     },
+     [](const Options& o) {
+       return o.untilSeconds ? SecondsText(*o.untilSeconds) : std::string();
+     }},
+    {"screenshot-at", Kind::Value, "S:FILE.png",
+     "a picture of the screen at S seconds (repeatable)", true, nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       const size_t colon = v.find(':');
+       Screenshot shot;
+       if (colon == std::string_view::npos || colon + 1 == v.size() ||
+           !ParseSeconds(v.substr(0, colon), shot.atSeconds)) {
+         why = "takes SECONDS:FILE.png" + Not(v);
+         return false;
+       }
+       shot.file = std::string(v.substr(colon + 1));
+       o.screenshots.push_back(shot);
+       return true;
+     },
+     nullptr},
+    {"wav", Kind::Value, "FILE", "what the speaker played", true, nullptr, false,
+     [](Options& o, std::string_view v, std::string&) {
+       o.wavFile = std::string(v);
+       return true;
+     },
+     [](const Options& o) { return o.wavFile; }},
+    {"write-settings", Kind::Command, "", "", false, &Options::writeSettings, false, nullptr,
+     nullptr},
+    {"help", Kind::Command, "", "", false, &Options::help, false, nullptr, nullptr},
+    {"version", Kind::Command, "", "", false, &Options::version, false, nullptr, nullptr},
+};
+
+const Spec* FindSpec(std::string_view name) {
+  for (const Spec& s : kSpecs) {
+    if (name == s.name) return &s;
+  }
+  return nullptr;
+}
+
+// "key.left" and "pad.left": the action, or nothing.
+const PlayerAction* FindBinding(std::string_view name) {
+  if (name.substr(0, 4) != "key." && name.substr(0, 4) != "pad.") return nullptr;
+  for (const PlayerAction& a : kPlayerActions) {
+    if (name.substr(4) == a.name) return &a;
+  }
+  return nullptr;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// A list of key or button names, "Left, A, Keypad 4", as the tidy text stored; an empty list
+// leaves the action without keys.
+bool SetBinding(Options& o, std::string_view name, std::string_view value, std::string& why,
+                const NameCheck& check) {
+  const bool button = name.substr(0, 4) == "pad.";
+  std::string list;
+  value = Trim(value);
+  const std::string_view whole = value;
+  while (!value.empty()) {
+    const size_t comma = value.find(',');
+    const std::string_view item = Trim(value.substr(0, comma));
+    if (item.empty()) {
+      why = "takes " + std::string(button ? "button" : "key") + " names separated by commas" +
+            Not(whole);
+      return false;
+    }
+    if (check && !check(button, item)) {
+      why = button ? "takes SDL game controller button names (a, b, x, y, back, start, dpleft, "
+                     "...), not '" +
+                         std::string(item) + "'"
+                   : "takes SDL key names (Left, A, Keypad 4, Space, Return, ...), not '" +
+                         std::string(item) + "'";
+      return false;
+    }
+    if (!list.empty()) list += ", ";
+    list += item;
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+    if (Trim(value).empty()) {
+      why = "ends in a comma";
+      return false;
+    }
+  }
+  o.bindings[std::string(name)] = list;
+  return true;
+}
+
+// Sets one option; `value` is nothing for a switch named alone on the command line.
+// `reason` gets the part after the option's name: "takes ..., not 'x'".
+bool Apply(Options& o, const Spec& spec, std::optional<std::string_view> value,
+           std::string& reason) {
+  if (spec.kind != Kind::Value) {
+    bool on = true;
+    if (value) {
+      const std::optional<bool> parsed = ParseSwitch(*value);
+      if (!parsed) {
+        reason = "takes yes or no" + Not(*value);
+        return false;
+      }
+      on = *parsed;
+    }
+    o.*spec.flag = on != spec.inverted;
+    return true;
+  }
+  if (!value) {
+    reason = "needs a value";
+    return false;
+  }
+  return spec.set(o, *value, reason);
+}
+
 }  // namespace
 
 std::string UsageText() {
-  return "usage: zoks [options]\n"
-         "  --monitor C|M          answer the start-up question (colour or mono zoks)\n"
-         "  --data DIR             keep everything in DIR: artwork, Score.dat, screenshots\n"
-         "  --seed N               the same columns every run\n"
-         "  --fullscreen           fill the desktop (Alt+Enter switches)\n"
-         "  --scale N              window size as a multiple of 320 x 240\n"
-         "  --aspect on|off        4:3 like a CRT (on), or square pixels (off)\n"
-         "  --no-sound             silence, with the same timing\n"
-         "  --no-pause             keep running when the window loses focus\n"
-         "  --record FILE          write the run's keys as a key script for --headless\n"
-         "  --headless             run without a window, on the simulated PC alone:\n"
-         "    --keys FILE            key script: lines '<seconds> <key> [<key> ...]'\n"
-         "    --until SECONDS        switch off at that moment (nothing saved, status 124)\n"
-         "    --screenshot-at S:FILE.png   a picture of the screen at S seconds (repeatable)\n"
-         "    --wav FILE             what the speaker played\n"
-         "  --help, --version\n";
+  std::string text = "usage: zoks [options]; each option NAME is also a setting 'NAME = value'\n";
+  auto line = [&](std::string left, std::string_view help, int indent) {
+    left = std::string(static_cast<size_t>(indent), ' ') + left;
+    if (left.size() < 27) left.resize(27, ' ');
+    text += left + std::string(help) + "\n";
+  };
+  for (const Spec& s : kSpecs) {
+    if (s.kind == Kind::Command) continue;
+    std::string left = std::string("--") + s.name;
+    if (s.kind == Kind::Value) left += std::string(" ") + s.value;
+    line(left, s.help, s.headlessOnly ? 4 : 2);
+  }
+  line("--key.ACTION KEYS", "keys for an action, by SDL key name: --key.left 'Left, A'", 2);
+  line("--pad.ACTION BUTTONS", "gamepad buttons for it, by SDL name: --pad.rotate 'a, y'", 2);
+  std::string actions;
+  for (const PlayerAction& a : kPlayerActions) actions += std::string(" ") + std::string(a.name);
+  line("", "actions:" + actions, 2);
+  line("--write-settings", "write these settings to the settings file, then stop", 2);
+  line("--help, --version", "", 2);
+  text += "settings file: $XDG_CONFIG_HOME/zoks/zoks.conf (~/.config/zoks/zoks.conf)\n";
+  return text;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
-  Options o;
+bool ApplySetting(Options& o, std::string_view name, std::string_view value, std::string& error,
+                  const NameCheck& check) {
+  std::string reason;
+  if (FindBinding(name)) {
+    if (!SetBinding(o, name, value, reason, check)) {
+      error = std::string(name) + " " + reason;
+      return false;
+    }
+  } else {
+    const Spec* spec = FindSpec(name);
+    if (!spec) {
+      error = "unknown setting '" + std::string(name) + "'";
+      return false;
+    }
+    if (spec->kind == Kind::Command) {
+      error = "'" + std::string(name) + "' is a command, not a setting";
+      return false;
+    }
+    if (value.empty()) {
+      error = std::string(name) + " needs a value";
+      return false;
+    }
+    if (!Apply(o, *spec, value, reason)) {
+      error = std::string(name) + " " + reason;
+      return false;
+    }
+  }
+  o.given.insert(std::string(name));
+  return true;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, const Options& base,
+                                    const NameCheck& check) {
+  Options o = base;
+  std::set<std::string, std::less<>> onCommandLine;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    auto value = [&](std::string_view& out) {
-      if (i + 1 >= argc) {
-        error = std::string(arg) + " needs a value";
-        return false;
-      }
-      out = argv[++i];
-      return true;
-    };
-    std::string_view v;
-    if (arg == "--help" || arg == "-h") {
+    if (arg == "-h") {
       o.help = true;
-    } else if (arg == "--version") {
-      o.version = true;
-    } else if (arg == "--headless") {
-      o.headless = true;
-    } else if (arg == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (arg == "--no-sound") {
-      o.sound = false;
-    } else if (arg == "--no-pause") {
-      o.pauseWhenHidden = false;
-    } else if (arg == "--monitor") {
-      if (!value(v)) return std::nullopt;
-      if (v != "C" && v != "c" && v != "M" && v != "m") {
-        error = "--monitor takes C or M, not '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.monitor = static_cast<char>(v[0] & ~0x20);
-    } else if (arg == "--seed") {
-      uint64_t seed = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseUnsigned(v, seed)) {
-        error = "--seed takes a whole number, not '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.seed = seed;
-    } else if (arg == "--data") {
-      if (!value(v)) return std::nullopt;
-      // An empty name would mean the folder the game was started in, without anyone saying so.
-      if (v.empty()) {
-        error = "--data takes a folder, not an empty name";
-        return std::nullopt;
-      }
-      o.dataDir = std::string(v);
-    } else if (arg == "--keys") {
-      if (!value(v)) return std::nullopt;
-      o.keysFile = std::string(v);
-    } else if (arg == "--until") {
-      double seconds = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseSeconds(v, seconds)) {
-        error = "--until takes seconds, not '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.untilSeconds = seconds;
-    } else if (arg == "--screenshot-at") {
-      if (!value(v)) return std::nullopt;
-      const size_t colon = v.find(':');
-      Screenshot shot;
-      if (colon == std::string_view::npos || colon + 1 == v.size() ||
-          !ParseSeconds(v.substr(0, colon), shot.atSeconds)) {
-        error = "--screenshot-at takes SECONDS:FILE.png, not '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      shot.file = std::string(v.substr(colon + 1));
-      o.screenshots.push_back(shot);
-    } else if (arg == "--wav") {
-      if (!value(v)) return std::nullopt;
-      o.wavFile = std::string(v);
-    } else if (arg == "--record") {
-      if (!value(v)) return std::nullopt;
-      o.recordFile = std::string(v);
-    } else if (arg == "--scale") {
-      uint64_t scale = 0;
-      if (!value(v)) return std::nullopt;
-      if (!ParseUnsigned(v, scale) || scale < 1 || scale > 16) {
-        error = "--scale takes a whole number from 1 to 16, not '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.scale = static_cast<int>(scale);
-    } else if (arg == "--aspect") {
-      if (!value(v)) return std::nullopt;
-      if (v != "on" && v != "off") {
-        error = "--aspect takes on or off, not '" + std::string(v) + "'";
-        return std::nullopt;
-      }
-      o.aspect = v == "on";
-    } else {
+      continue;
+    }
+    if (arg.substr(0, 2) != "--") {
       error = "unknown option '" + std::string(arg) + "'";
       return std::nullopt;
     }
+    // --name value, or --name=value.
+    std::string_view name = arg.substr(2);
+    std::optional<std::string_view> value;
+    if (const size_t eq = name.find('='); eq != std::string_view::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const Spec* spec = FindSpec(name);
+    const PlayerAction* action = FindBinding(name);
+    if (!spec && !action) {
+      error = "unknown option '--" + std::string(name) + "'";
+      return std::nullopt;
+    }
+    if (!value && (action || spec->kind == Kind::Value)) {
+      if (i + 1 >= argc) {
+        error = "--" + std::string(name) + " needs a value";
+        return std::nullopt;
+      }
+      value = argv[++i];
+    }
+    // A repeatable option on the command line replaces what the settings file gave.
+    if (name == "screenshot-at" && !onCommandLine.count(name)) o.screenshots.clear();
+    std::string reason;
+    const bool ok =
+        action ? SetBinding(o, name, *value, reason, check) : Apply(o, *spec, value, reason);
+    if (!ok) {
+      error = "--" + std::string(name) + " " + reason;
+      return std::nullopt;
+    }
+    onCommandLine.insert(std::string(name));
+    o.given.insert(std::string(name));
   }
-  if (!o.headless &&
-      (!o.keysFile.empty() || o.untilSeconds || !o.screenshots.empty() || !o.wavFile.empty())) {
+  if (!o.headless && (onCommandLine.count("keys") || onCommandLine.count("until") ||
+                      onCommandLine.count("screenshot-at") || onCommandLine.count("wav"))) {
     error = "--keys, --until, --screenshot-at and --wav belong to --headless runs";
     return std::nullopt;
   }
   return o;
+}
+
+std::vector<SettingLine> CurrentSettings(const Options& o) {
+  const Options defaults;
+  std::vector<SettingLine> lines;
+  auto add = [&](SettingLine line, const std::string& value, const std::string& byDefault) {
+    line.value = value;
+    line.set = value != byDefault;
+    if (!byDefault.empty()) line.example = byDefault;
+    lines.push_back(line);
+  };
+  for (const Spec& s : kSpecs) {
+    if (s.kind == Kind::Command) continue;
+    SettingLine line{s.name, "", false, s.value, s.help};
+    if (s.headlessOnly) line.help += " (--headless runs)";
+    if (s.kind == Kind::Switch) {
+      add(line, (o.*s.flag != s.inverted) ? "yes" : "no",
+          (defaults.*s.flag != s.inverted) ? "yes" : "no");
+    } else if (s.show) {
+      add(line, s.show(o), s.show(defaults));
+    } else {
+      // One line for each picture.
+      for (const Screenshot& shot : o.screenshots) {
+        add(line, SecondsText(shot.atSeconds) + ":" + shot.file, "");
+      }
+      if (o.screenshots.empty()) add(line, "", "");
+    }
+  }
+  for (const char* prefix : {"key.", "pad."}) {
+    const bool pad = prefix[0] == 'p';
+    for (const PlayerAction& a : kPlayerActions) {
+      SettingLine line{prefix + std::string(a.name), "", false, "", std::string(a.what)};
+      const std::string byDefault(pad ? a.buttons : a.keys);
+      const auto it = o.bindings.find(line.name);
+      const std::string value = it != o.bindings.end() ? it->second : byDefault;
+      // An action without keys is written as it is: "key.help =".
+      add(line, value, byDefault);
+      if (!lines.back().set && byDefault.empty()) lines.back().example = pad ? "misc1" : "F3";
+    }
+  }
+  return lines;
 }
 
 }  // namespace zoks

@@ -1,9 +1,14 @@
-// The command line of zoks.
+// The command line of zoks, and the settings: one table of options, each also a setting of the
+// same name in the settings file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zoks {
@@ -30,13 +35,42 @@ struct Options {
   bool aspect = true;
   bool sound = true;
   bool pauseWhenHidden = true;
+  int volume = 70;  // 0 to 100
   std::string recordFile;
+  // The keys and gamepad buttons bound to a player action ("key.left" -> "Left, A"), as the
+  // settings or the command line gave them; an action not named here keeps its defaults.
+  std::map<std::string, std::string, std::less<>> bindings;
+  // Commands: do this instead of a game.
   bool help = false;
   bool version = false;
+  bool writeSettings = false;
+  // The name of every option the settings file or the command line set.
+  std::set<std::string, std::less<>> given;
 };
 
-// Parses argv. On a bad option returns nothing and puts a one-line reason in `error`.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// Whether the window knows a key name (button false) or a gamepad button name (button true).
+// Without one, any name passes.
+using NameCheck = std::function<bool(bool button, std::string_view name)>;
+
+// Parses argv on top of `base` (the defaults, or what the settings file set). On a bad option
+// returns nothing and puts a one-line reason in `error`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error,
+                                    const Options& base = {}, const NameCheck& check = {});
 std::string UsageText();
+
+// Sets one setting of the settings file by its name (an option's long name without "--").
+// False with the reason ("unknown setting 'x'", "scale takes ...") when it cannot be used.
+bool ApplySetting(Options& o, std::string_view name, std::string_view value, std::string& error,
+                  const NameCheck& check = {});
+
+// One line of a settings file that says everything as it is now.
+struct SettingLine {
+  std::string name;
+  std::string value;
+  bool set = false;     // false: at its default, and written as a commented example
+  std::string example;  // the default, or the form of a value where there is none
+  std::string help;
+};
+std::vector<SettingLine> CurrentSettings(const Options& o);
 
 }  // namespace zoks

@@ -1,17 +1,34 @@
-// zoks: the command line, the choice of PC, and the exit status.
+// zoks: the settings, the command line, the choice of PC, and the exit status.
 #include <iostream>
 
+#include "app/Folders.h"
 #include "app/GameFiles.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/Run.h"
+#include "app/Settings.h"
 #ifdef ZOKS_HAVE_SDL
 #include "app/SdlRun.h"
+#include "platform/sdl/SdlBindings.h"
 #endif
 
 int main(int argc, char** argv) {
+  zoks::NameCheck check;
+#ifdef ZOKS_HAVE_SDL
+  check = [](bool button, std::string_view name) {
+    return button ? zoks::KnownButtonName(name) : zoks::KnownKeyName(name);
+  };
+#endif
+  // The settings file first; the command line then wins over it.
+  zoks::Options settings;
+  std::string why;
+  const std::optional<std::filesystem::path> folder =
+      zoks::PlayerFolder(zoks::XdgBase::Config, why);
+  if (folder) zoks::ReadSettingsFile(*folder / "zoks.conf", settings, std::cerr, check);
+
   std::string error;
-  const std::optional<zoks::Options> options = zoks::ParseOptions(argc, argv, error);
+  const std::optional<zoks::Options> options =
+      zoks::ParseOptions(argc, argv, error, settings, check);
   if (!options) {
     std::cerr << "zoks: " << error << "\n" << zoks::UsageText();
     return 2;
@@ -22,6 +39,19 @@ int main(int argc, char** argv) {
   }
   if (options->version) {
     std::cout << "zoks 1.0.0\n";
+    return 0;
+  }
+  if (options->writeSettings) {
+    if (!folder) {
+      std::cerr << "zoks: no place for the settings file: " << why << "\n";
+      return 1;
+    }
+    const std::filesystem::path file = *folder / "zoks.conf";
+    if (!zoks::WriteSettingsFile(file, *options, error)) {
+      std::cerr << "zoks: " << error << "\n";
+      return 1;
+    }
+    std::cout << "zoks: wrote the settings to " << file.string() << "\n";
     return 0;
   }
   int status = 0;

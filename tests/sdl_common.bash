@@ -14,9 +14,12 @@ XVFB_PID=
 GAME_PID=
 GAME_WID=
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The player's own folders of a run without --data are the test's, never the real ones.
+# The player's own folders of a run without --data are the test's, never the real ones: the
+# scores, the settings file and the remembered window of these runs only.
 export HOME="$WORK/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME ZOKS_DATA
+CONFIG="$HOME/.config/zoks"
+mkdir -p "$CONFIG"
 # In sanitizer builds: the system's X, GL and D-Bus libraries that SDL loads (and unloads again)
 # leave allocations behind at exit that are not the game's; the other checks stay on.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -1,0 +1,154 @@
+// Reading and writing the settings file.
+#include "app/Settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "app/Folders.h"
+
+namespace zoks {
+
+namespace {
+
+// A settings file larger than this is not a settings file; only its start is read.
+constexpr size_t kMaxSettingsBytes = 1 << 20;
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void ApplySettingsText(std::string_view text, const std::string& fileName, Options& o,
+                       std::ostream& err, const NameCheck& check) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // an editor's UTF-8 mark
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    const size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#') continue;
+    const size_t eq = line.find('=');
+    std::string error;
+    if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty()) {
+      error = "not a 'name = value' line";
+    } else {
+      ApplySetting(o, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), error, check);
+    }
+    if (!error.empty()) {
+      err << "zoks: " << fileName << ":" << number << ": " << error << "; the line is skipped\n";
+    }
+  }
+}
+
+void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostream& err,
+                      const NameCheck& check) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return;  // no settings: defaults
+  if (status.type() == std::filesystem::file_type::directory) {
+    err << "zoks: the settings file " << file.string() << " is a folder; it is not used\n";
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    err << "zoks: cannot read the settings file " << file.string() << " (" << std::strerror(errno)
+        << "); it is not used\n";
+    return;
+  }
+  std::string text(kMaxSettingsBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxSettingsBytes) {
+    err << "zoks: the settings file " << file.string()
+        << " is larger than 1 MiB; only its start is used\n";
+    text.resize(kMaxSettingsBytes);
+    text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n'));
+  }
+  ApplySettingsText(text, file.string(), o, err, check);
+}
+
+std::string SettingsFileText(const Options& o) {
+  std::ostringstream out;
+  out << "# zoks settings: one \"name = value\" on a line; a line that begins with # is a "
+         "comment.\n"
+         "# Every option of zoks --help is a setting of the same name, and an option given on "
+         "the\n"
+         "# command line wins over its setting here. Switches take yes or no. A line \"#name = "
+         "...\"\n"
+         "# shows a setting at its default (or, where it has none, the form of its value).\n"
+         "#\n"
+         "# key.ACTION: the keys that do it, by SDL key name (Left, A, Keypad 4, Space, Return,\n"
+         "# Escape, F3, Pause, ...), separated by commas; nothing after \"=\" leaves it without "
+         "keys.\n"
+         "# A key of the game's own that is bound elsewhere no longer does its old action.\n"
+         "# pad.ACTION: the gamepad's buttons by SDL game controller name (a b x y back guide "
+         "start\n"
+         "# leftshoulder rightshoulder leftstick rightstick dpup dpdown dpleft dpright misc1).\n";
+  for (const SettingLine& line : CurrentSettings(o)) {
+    out << "\n# " << line.help << "\n";
+    if (line.set) {
+      out << line.name << " = " << line.value << "\n";
+    } else {
+      out << "#" << line.name << " = " << line.example << "\n";
+    }
+  }
+  return out.str();
+}
+
+bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std::string& error) {
+  if (!MakeFolder(file.parent_path(), error)) return false;
+  const std::string text = SettingsFileText(o);
+  std::string temp = file.string() + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot write " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = "cannot write " + temp + ": " + std::strerror(errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    error = "cannot write " + temp + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    const std::string old = file.string() + ".old";
+    if (::rename(file.c_str(), old.c_str()) != 0) {
+      error = "cannot keep the old settings as " + old + ": " + std::strerror(errno);
+      ::unlink(temp.c_str());
+      return false;
+    }
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    error = "cannot write " + file.string() + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zoks

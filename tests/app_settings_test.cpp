@@ -1,0 +1,283 @@
+// The settings file: its lines, bad lines named and skipped, the command line winning over it,
+// and a written file that reads back as the same settings.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/Options.h"
+#include "app/Settings.h"
+
+namespace zoks {
+namespace {
+
+// Knows the names "Left", "A", "Keypad 4" and the buttons "a", "start".
+bool FakeCheck(bool button, std::string_view name) {
+  return button ? (name == "a" || name == "start")
+                : (name == "Left" || name == "A" || name == "Keypad 4");
+}
+
+Options FromText(const std::string& text, std::string& messages) {
+  Options o;
+  std::ostringstream err;
+  ApplySettingsText(text, "zoks.conf", o, err, FakeCheck);
+  messages = err.str();
+  return o;
+}
+
+std::optional<Options> Parse(std::vector<std::string> args, const Options& base,
+                             std::string& error) {
+  args.insert(args.begin(), "zoks");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return ParseOptions(static_cast<int>(argv.size()), argv.data(), error, base, FakeCheck);
+}
+
+TEST(Settings, GoodLinesApplyWhateverTheirSpacingAndLineEnds) {
+  std::string messages;
+  const Options o = FromText(
+      "\xEF\xBB\xBF# my settings\r\n"
+      "\r\n"
+      "  scale=3\r\n"
+      "monitor =   m   \n"
+      "\tfullscreen = yes\n"
+      "no-sound = on\n"
+      "aspect = off\n"
+      "volume = 0\n"
+      "seed = 5\n"
+      "seed = 6\n"
+      "data = /games/zoks data\n"
+      "key.left = Left ,A,  Keypad 4\n"
+      "key.help =\n"
+      "pad.rotate = start\n"
+      "  # an indented comment = not a setting\n"
+      "screenshot-at = 1:a.png\n"
+      "screenshot-at = 2:b.png",
+      messages);
+  EXPECT_EQ(messages, "");
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.monitor, 'M');
+  EXPECT_TRUE(o.fullscreen);
+  EXPECT_FALSE(o.sound);
+  EXPECT_FALSE(o.aspect);
+  EXPECT_EQ(o.volume, 0);
+  EXPECT_EQ(o.seed, 6u);  // the later line wins
+  EXPECT_EQ(o.dataDir, "/games/zoks data");
+  EXPECT_EQ(o.bindings.at("key.left"), "Left, A, Keypad 4");
+  EXPECT_EQ(o.bindings.at("key.help"), "");  // no keys at all
+  EXPECT_EQ(o.bindings.at("pad.rotate"), "start");
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].file, "b.png");
+  EXPECT_TRUE(o.given.count("scale") && o.given.count("fullscreen"));
+  EXPECT_FALSE(o.given.count("no-pause"));
+}
+
+TEST(Settings, EachBadLineIsNamedWithItsNumberAndTheRestApplies) {
+  std::string messages;
+  const Options o = FromText(
+      "scale = 40\n"
+      "scale = 2\n"
+      "colour = yes\n"
+      "just some words\n"
+      " = 3\n"
+      "fullscreen = maybe\n"
+      "volume = 101\n"
+      "help = yes\n"
+      "write-settings = yes\n"
+      "key.left = Lft\n"
+      "key.right = A,,Left\n"
+      "key.drop = A,\n"
+      "pad.rotate = bogus\n"
+      "key.jump = A\n"
+      "monitor =\n"
+      "volume = 35\n",
+      messages);
+  EXPECT_EQ(messages,
+            "zoks: zoks.conf:1: scale takes a whole number from 1 to 16, not '40'; the line is "
+            "skipped\n"
+            "zoks: zoks.conf:3: unknown setting 'colour'; the line is skipped\n"
+            "zoks: zoks.conf:4: not a 'name = value' line; the line is skipped\n"
+            "zoks: zoks.conf:5: not a 'name = value' line; the line is skipped\n"
+            "zoks: zoks.conf:6: fullscreen takes yes or no, not 'maybe'; the line is skipped\n"
+            "zoks: zoks.conf:7: volume takes a whole number from 0 to 100, not '101'; the line "
+            "is skipped\n"
+            "zoks: zoks.conf:8: 'help' is a command, not a setting; the line is skipped\n"
+            "zoks: zoks.conf:9: 'write-settings' is a command, not a setting; the line is "
+            "skipped\n"
+            "zoks: zoks.conf:10: key.left takes SDL key names (Left, A, Keypad 4, Space, Return, "
+            "...), not 'Lft'; the line is skipped\n"
+            "zoks: zoks.conf:11: key.right takes key names separated by commas, not 'A,,Left'; "
+            "the line is skipped\n"
+            "zoks: zoks.conf:12: key.drop ends in a comma; the line is skipped\n"
+            "zoks: zoks.conf:13: pad.rotate takes SDL game controller button names (a, b, x, y, "
+            "back, start, dpleft, ...), not 'bogus'; the line is skipped\n"
+            "zoks: zoks.conf:14: unknown setting 'key.jump'; the line is skipped\n"
+            "zoks: zoks.conf:15: monitor needs a value; the line is skipped\n");
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.volume, 35);
+  EXPECT_FALSE(o.fullscreen);
+  EXPECT_FALSE(o.help || o.writeSettings);
+  EXPECT_TRUE(o.bindings.empty());
+  EXPECT_FALSE(o.monitor);
+}
+
+TEST(Settings, TheCommandLineWinsOverTheFile) {
+  std::string messages;
+  const Options file = FromText(
+      "scale = 3\nfullscreen = yes\nmonitor = M\nkey.left = A\nscreenshot-at = 1:a.png\n"
+      "keys = k.txt\n",
+      messages);
+  ASSERT_EQ(messages, "");
+  std::string error;
+  const auto o = Parse({"--scale", "2", "--fullscreen=no", "--monitor=c", "--key.left", "Keypad 4",
+                        "--volume", "90"},
+                       file, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->scale, 2);
+  EXPECT_FALSE(o->fullscreen);
+  EXPECT_EQ(o->monitor, 'C');
+  EXPECT_EQ(o->bindings.at("key.left"), "Keypad 4");
+  EXPECT_EQ(o->volume, 90);
+  // What the command line does not name stays as the file has it; a headless setting in the
+  // file does not stop a window run.
+  EXPECT_EQ(o->keysFile, "k.txt");
+  // Pictures named on the command line replace the file's.
+  const auto h = Parse({"--headless", "--screenshot-at", "2:b.png"}, file, error);
+  ASSERT_TRUE(h) << error;
+  ASSERT_EQ(h->screenshots.size(), 1u);
+  EXPECT_EQ(h->screenshots[0].file, "b.png");
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const Case bad[] = {
+      {{"--fullscreen=maybe"}, "--fullscreen takes yes or no, not 'maybe'"},
+      {{"--key.left", "Lft"},
+       "--key.left takes SDL key names (Left, A, Keypad 4, Space, Return, ...), not 'Lft'"},
+      {{"--key.left"}, "--key.left needs a value"},
+      {{"--volume=-1"}, "--volume takes a whole number from 0 to 100, not '-1'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--key.jump", "A"}, "unknown option '--key.jump'"},
+  };
+  for (const Case& c : bad) {
+    EXPECT_FALSE(Parse(c.args, file, error)) << c.args[0];
+    EXPECT_EQ(error, c.reason);
+  }
+}
+
+TEST(Settings, EveryOptionOfTheHelpIsASetting) {
+  const std::string usage = UsageText();
+  const std::regex option("--([a-z][a-z-]*)");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1];
+    if (name == "help" || name == "version" || name == "write-settings" || name == "key" ||
+        name == "pad")
+      continue;
+    ++seen;
+    bool written = false;
+    for (const SettingLine& line : CurrentSettings(Options{})) written |= line.name == name;
+    EXPECT_TRUE(written) << "--" << name << " has no line in the settings file";
+    Options o;
+    std::string error;
+    ApplySetting(o, name, "x", error);
+    EXPECT_EQ(error.find("unknown setting"), std::string::npos) << error;
+  }
+  EXPECT_GE(seen, 10);
+  for (const char* action : {"left", "right", "drop", "rotate", "enter", "esc", "sound", "help",
+                             "next-page", "previous-page", "yes", "no", "pause"}) {
+    EXPECT_NE(usage.find(std::string(" ") + action), std::string::npos) << action;
+    for (const char* prefix : {"key.", "pad."}) {
+      Options o;
+      std::string error;
+      EXPECT_TRUE(ApplySetting(o, prefix + std::string(action), "", error)) << error;
+    }
+  }
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("zoks-settings-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::filesystem::path folder_;
+};
+
+TEST_F(SettingsFile, AWrittenFileReadsBackAsTheSameSettings) {
+  Options o;
+  o.scale = 4;
+  o.fullscreen = true;
+  o.sound = false;
+  o.monitor = 'M';
+  o.volume = 25;
+  o.dataDir = "/some where";
+  o.bindings["key.left"] = "Left, A";
+  o.bindings["key.help"] = "";
+  o.bindings["pad.pause"] = "start";
+  o.screenshots = {{1.5, "a.png"}, {3, "b.png"}};
+  const std::filesystem::path file = folder_ / "config" / "zoks" / "zoks.conf";
+  std::string error;
+  ASSERT_TRUE(WriteSettingsFile(file, o, error)) << error;
+  EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
+
+  Options back;
+  std::ostringstream err;
+  ReadSettingsFile(file, back, err, FakeCheck);
+  EXPECT_EQ(err.str(), "");
+  const std::vector<SettingLine> want = CurrentSettings(o), got = CurrentSettings(back);
+  ASSERT_EQ(want.size(), got.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].name, want[i].name);
+    EXPECT_EQ(got[i].value, want[i].value) << want[i].name;
+  }
+  // Settings at their defaults are written as comments only.
+  const std::string plain = SettingsFileText(Options{});
+  std::istringstream lines(plain);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_TRUE(line.empty() || line[0] == '#') << line;
+  }
+  EXPECT_NE(plain.find("#volume = 70\n"), std::string::npos);
+  EXPECT_NE(plain.find("#key.left = Left, Keypad 4, 4\n"), std::string::npos);
+
+  // Writing again keeps the file that was there.
+  std::ofstream(file) << "# mine\nscale = 2\n";
+  ASSERT_TRUE(WriteSettingsFile(file, Options{}, error)) << error;
+  std::ifstream old(file.string() + ".old");
+  std::stringstream kept;
+  kept << old.rdbuf();
+  EXPECT_EQ(kept.str(), "# mine\nscale = 2\n");
+}
+
+TEST_F(SettingsFile, NoFileIsNoSettingsAndAnUnreadableOneIsNamed) {
+  Options o;
+  std::ostringstream err;
+  ReadSettingsFile(folder_ / "zoks.conf", o, err);
+  EXPECT_EQ(err.str(), "");
+  std::filesystem::create_directories(folder_ / "zoks.conf");
+  ReadSettingsFile(folder_ / "zoks.conf", o, err);
+  EXPECT_EQ(err.str(), "zoks: the settings file " + (folder_ / "zoks.conf").string() +
+                           " is a folder; it is not used\n");
+  // A file that is in fact something huge: its start is used, the rest left.
+  const std::filesystem::path big = folder_ / "big.conf";
+  {
+    std::ofstream out(big);
+    out << "scale = 5\n" << std::string(2 << 20, '#') << "\nscale = 6\n";
+  }
+  std::ostringstream bigErr;
+  ReadSettingsFile(big, o, bigErr);
+  EXPECT_EQ(o.scale, 5);
+  EXPECT_NE(bigErr.str().find("larger than 1 MiB"), std::string::npos) << bigErr.str();
+}
+
+}  // namespace
+}  // namespace zoks
