@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/Run.h"
+#include "app/Folders.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/Icon.h"
@@ -84,6 +85,11 @@ int RunSdl(const Options& options, const GameFiles& files) {
   settings.screenshotFolder = [folder = files.screenshotFolder](std::string& error) {
     return MakeFolder(folder, error) ? std::optional<std::string>(folder) : std::nullopt;
   };
+  settings.bindings = options.bindings;
+  std::string noFolder;
+  if (const auto folder = PlayerFolder(XdgBase::Config, noFolder)) {
+    settings.controllerMappings = (*folder / "gamecontrollerdb.txt").string();
+  }
   std::string error;
   const std::unique_ptr<Pc> pc =
       OpenSdlPc(settings, record.is_open() ? 12 * 3600.0 : SecondsSinceMidnight(), error);

@@ -143,6 +143,11 @@ class Pc {
   // is dropped, as the PC's keyboard buffer does.
   void PushKey(KeyPress key);
   int KeysWaiting() const { return static_cast<int>(keys_.size()); }
+  // Whether the game takes typed text now (the score board's name): in the window, the keys that
+  // type a name's characters then type them, even where the player bound them to an action.
+  // Changes nothing the game reads otherwise.
+  void SetTypingText(bool on) { typingText_ = on; }
+  bool TypingText() const { return typingText_; }
 
   // --- Clock ---------------------------------------------------------------------------------
   // Seconds since midnight in steps of 1/18.2065 s. Never runs backwards and never restarts
@@ -198,6 +203,7 @@ class Pc {
   int cursorColumn_ = 0;
   std::vector<KeyPress> keys_;
   bool numLock_ = true;
+  bool typingText_ = false;
   int64_t nowUs_ = 0;
   int64_t idleDueUs_ = 0;
   double delayRemainderUs_ = 0;

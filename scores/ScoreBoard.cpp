@@ -122,6 +122,12 @@ void TypeName(Zoks& z, int rowY, int background, std::string& name) {
   // The PC's clock goes on past midnight without restarting, so the difference holds then too.
   const double start = z.pc.Clock();
   FlushKeys(z);
+  // Letters bound to actions in the window type themselves while the name is taken.
+  struct Typing {
+    Pc& pc;
+    explicit Typing(Pc& p) : pc(p) { pc.SetTypingText(true); }
+    ~Typing() { pc.SetTypingText(false); }
+  } typing(z.pc);
   for (;;) {
     const std::string key = z.pc.PollKey();
     if (key == PollText(pckey::kEnter) || z.pc.Clock() - start > kEntrySeconds) {

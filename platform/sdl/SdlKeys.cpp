@@ -73,22 +73,6 @@ constexpr FixedKey kFixedKeys[] = {
     {SDL_SCANCODE_F11, pckey::kFunction[11]},
 };
 
-// The gamepad's buttons.
-struct ButtonKey {
-  uint8_t button;
-  KeyPress key;
-};
-
-constexpr ButtonKey kButtonKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, pckey::kUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, pckey::kDown},
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, pckey::kLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, pckey::kRight},
-    {SDL_CONTROLLER_BUTTON_A, pckey::kSpace},
-    {SDL_CONTROLLER_BUTTON_B, pckey::kEsc},
-    {SDL_CONTROLLER_BUTTON_START, pckey::kEnter},
-};
-
 std::optional<uint8_t> ScanAt(SDL_Scancode place) {
   for (const PlacedKey& placed : kPlacedKeys) {
     if (placed.sdl == place) return placed.scan;
@@ -114,18 +98,6 @@ std::optional<KeyPress> PcKeyForSdl(SDL_Scancode scancode, SDL_Keycode sym, uint
     if (fixed.sdl == scancode) return fixed.key;
   }
   return std::nullopt;
-}
-
-std::optional<KeyPress> PcKeyForButton(uint8_t button) {
-  for (const ButtonKey& b : kButtonKeys) {
-    if (b.button == button) return b.key;
-  }
-  return std::nullopt;
-}
-
-bool ButtonRepeats(uint8_t button) {
-  return button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN ||
-         button == SDL_CONTROLLER_BUTTON_DPAD_LEFT || button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
 }
 
 }  // namespace zoks

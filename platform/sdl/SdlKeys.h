@@ -19,10 +19,4 @@ namespace zoks {
 // with NumLock on; the separate arrow block gives the arrows with character E0h.
 std::optional<KeyPress> PcKeyForSdl(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod);
 
-// The pair a gamepad button stands for: the d-pad the arrows, A Space, B Esc, Start Enter.
-std::optional<KeyPress> PcKeyForButton(uint8_t button);
-
-// Whether a gamepad button repeats while held, like a held key: the d-pad does.
-bool ButtonRepeats(uint8_t button);
-
 }  // namespace zoks

@@ -17,6 +17,7 @@
 #include "platform/PngFile.h"
 #include "platform/Screenshot.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlOverlay.h"
 
 namespace zoks {
 
@@ -59,6 +60,12 @@ std::string ScriptTime(int64_t us) {
   return when;
 }
 
+bool IsModifier(SDL_Scancode sc) {
+  return (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_CAPSLOCK ||
+         sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK ||
+         sc == SDL_SCANCODE_MODE;
+}
+
 Unit DisplayUnit(bool aspect) {
   return aspect ? Unit{320, 240} : Unit{320, 200};
 }
@@ -91,7 +98,11 @@ void CatchXConnectionLoss() {
 
 }  // namespace
 
-SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(WallClock::now()) {}
+SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(WallClock::now()) {
+  std::vector<std::string> warnings;
+  bindings_ = SdlBindings(settings.bindings, &warnings);
+  for (const std::string& w : warnings) std::cerr << "zoks: " << w << "\n";
+}
 
 SdlPc::~SdlPc() {
   if (gWindowOwner == this) gWindowOwner = nullptr;
@@ -121,6 +132,16 @@ bool SdlPc::Open(std::string& error) {
   }
   SDL_SetWindowMinimumSize(window_, 320, 200);
   SetIcon();
+  // The player's own gamepad mappings (SDL's gamecontrollerdb.txt), for pads SDL does not know.
+  std::error_code ec;
+  if (!settings_.controllerMappings.empty() &&
+      std::filesystem::exists(settings_.controllerMappings, ec)) {
+    const int added = SDL_GameControllerAddMappingsFromFile(settings_.controllerMappings.c_str());
+    if (added < 0) {
+      std::cerr << "zoks: cannot use the gamepad mappings " << settings_.controllerMappings << ": "
+                << SDL_GetError() << "\n";
+    }
+  }
   screen_ = std::make_unique<SdlScreen>();
   if (!screen_->Open(window_, settings_.aspect, error)) return false;
   SDL_StopTextInput();
@@ -199,23 +220,29 @@ bool SdlPc::Hidden() const {
   return settings_.pauseWhenHidden && (focusLost_ || minimized_);
 }
 
+bool SdlPc::Paused() const {
+  return pausedByKey_ || Hidden();
+}
+
 void SdlPc::PumpEvents(int64_t wallUs) {
   lastPumpUs_ = wallUs;
   SDL_Event event;
   while (SDL_PollEvent(&event)) HandleEvent(event, wallUs);
   if (heldButton_ && wallUs >= nextRepeatUs_) {
-    if (const std::optional<KeyPress> key = PcKeyForButton(*heldButton_)) Deliver(*key);
+    Deliver(heldKey_);
     nextRepeatUs_ += kRepeatUs;
     if (nextRepeatUs_ < wallUs) nextRepeatUs_ = wallUs + kRepeatUs;  // late: no burst of repeats
   }
-  if (Hidden() && !quitAsked_ && !QuitSignalled()) WaitWhileHidden();
+  if (Paused() && !quitAsked_ && !QuitSignalled()) WaitWhilePaused();
 }
 
-void SdlPc::WaitWhileHidden() {
-  // The simulated PC stands still: its clock does not run while nobody looks at it.
+void SdlPc::WaitWhilePaused() {
+  // The simulated PC stands still: its clock does not run while the game is paused or nobody
+  // looks at it. The window shows the picture dimmed, with "PAUSED" over it.
   SDL_SetWindowTitle(window_, "zoks (paused)");
   if (speaker_) speaker_->Publish(GetSpeaker(), Now());
-  while (Hidden() && !quitAsked_ && !QuitSignalled()) {
+  PresentIfDue(WallUs(), true);
+  while (Paused() && !quitAsked_ && !QuitSignalled()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) {
       const int64_t wall = WallUs();
@@ -228,6 +255,7 @@ void SdlPc::WaitWhileHidden() {
   wallBaseUs_ = WallUs() - (Now() - simBaseUs_);
   lastPumpUs_ = WallUs();
   SDL_SetWindowTitle(window_, "zoks");
+  exposed_ = true;  // the picture without the dimming, at once
 }
 
 void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
@@ -286,13 +314,7 @@ void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
       heldButton_.reset();
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      if (const std::optional<KeyPress> key = PcKeyForButton(event.cbutton.button)) {
-        Deliver(*key);
-        if (ButtonRepeats(event.cbutton.button)) {
-          heldButton_ = event.cbutton.button;
-          nextRepeatUs_ = wallUs + kRepeatDelayUs;
-        }
-      }
+      HandleButtonDown(event.cbutton.button, wallUs);
       break;
     case SDL_CONTROLLERBUTTONUP:
       if (heldButton_ && *heldButton_ == event.cbutton.button) heldButton_.reset();
@@ -317,7 +339,50 @@ void SdlPc::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) TakeScreenshot();
     return;
   }
-  if (const std::optional<KeyPress> pc = PcKeyForSdl(sc, key.keysym.sym, mod)) Deliver(*pc);
+  if (pausedByKey_) {
+    // Any key goes on (a modifier alone is no key).
+    if (!key.repeat && !IsModifier(sc)) pausedByKey_ = false;
+    return;
+  }
+  const std::optional<KeyPress> own = PcKeyForSdl(sc, key.keysym.sym, mod);
+  // Combinations with Ctrl, Alt or the system key are nobody's action.
+  const SdlBindings::KeyUse use = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
+                                      ? SdlBindings::KeyUse{SdlBindings::KeyUse::Own, nullptr}
+                                      : bindings_.ForKey(sc, key.keysym.sym);
+  if (use.what == SdlBindings::KeyUse::Act && use.action->pcKey.empty()) {
+    if (!key.repeat) pausedByKey_ = true;
+    return;
+  }
+  // Typing, every key is itself: at the start-up question (the text screen) all of them, at the
+  // name entry those that type a name's characters.
+  const bool typing = Mode() == DisplayMode::Text ||
+                      (TypingText() && own &&
+                       (own->character == ' ' || (own->character >= 'A' && own->character <= 'z')));
+  if (typing || use.what == SdlBindings::KeyUse::Own) {
+    if (own) Deliver(*own);
+  } else if (use.what == SdlBindings::KeyUse::Act) {
+    Deliver(PcKeyForAction(*use.action));
+  }
+}
+
+void SdlPc::HandleButtonDown(uint8_t button, int64_t wallUs) {
+  if (pausedByKey_) {
+    pausedByKey_ = false;
+    return;
+  }
+  const PlayerAction* action = bindings_.ForButton(button);
+  if (!action) return;
+  if (action->pcKey.empty()) {
+    pausedByKey_ = true;
+    return;
+  }
+  const KeyPress key = PcKeyForAction(*action);
+  Deliver(key);
+  if (action->repeats) {
+    heldButton_ = button;
+    heldKey_ = key;
+    nextRepeatUs_ = wallUs + kRepeatDelayUs;
+  }
 }
 
 void SdlPc::Deliver(KeyPress key) {
@@ -423,7 +488,13 @@ void SdlPc::PresentIfDue(int64_t wallUs, bool force) {
   shownMode_ = Mode();
   shownValid_ = true;
   exposed_ = false;
-  if (changed) screen_->Show(frame_.data(), w, h, force);
+  if (!changed) return;
+  if (Paused()) {
+    DrawPausedPicture(frame_.data(), w, h, pausedFrame_);
+    screen_->Show(pausedFrame_.data(), w, h, force);
+  } else {
+    screen_->Show(frame_.data(), w, h, force);
+  }
 }
 
 }  // namespace zoks

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Pc.h"
+#include "platform/sdl/SdlBindings.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSession.h"
 #include "platform/sdl/SdlSpeaker.h"
@@ -42,13 +43,15 @@ class SdlPc : public Pc {
   void PumpEvents(int64_t wallUs);
   void HandleEvent(const SDL_Event& event, int64_t wallUs);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void HandleButtonDown(uint8_t button, int64_t wallUs);
   void Deliver(KeyPress key);
   void PresentIfDue(int64_t wallUs, bool force);
   void ToggleFullscreen();
   void TakeScreenshot();
   void SetIcon();
-  void WaitWhileHidden();
+  void WaitWhilePaused();
   bool Hidden() const;
+  bool Paused() const;
   void ThrowIfQuit();
 
   SdlSettings settings_;
@@ -56,6 +59,7 @@ class SdlPc : public Pc {
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlSpeaker> speaker_;
   std::vector<SDL_GameController*> controllers_;
+  SdlBindings bindings_;
 
   // Pacing: simulated time and wall time that correspond.
   WallClock::time_point wallOrigin_;
@@ -75,16 +79,19 @@ class SdlPc : public Pc {
   int shownCursor_ = -1;
   std::vector<uint8_t> textRgb_;
   std::vector<uint32_t> frame_;  // what is handed to the window: 320 x 200 or 640 x 400 colours
+  std::vector<uint32_t> pausedFrame_;  // the same, dimmed, with "PAUSED" over it
 
   // Window state.
   bool focusLost_ = false;
+  bool pausedByKey_ = false;  // the pause key: until any key or button
   bool minimized_ = false;
   bool quitAsked_ = false;
   bool quitThrown_ = false;
   bool exposed_ = false;  // the window needs drawing again (uncovered, resized)
 
-  // A held d-pad button repeats like a held key.
+  // A held button of an action that repeats (the d-pad's, by default) repeats like a held key.
   std::optional<uint8_t> heldButton_;
+  KeyPress heldKey_;
   int64_t nextRepeatUs_ = 0;
 };
 

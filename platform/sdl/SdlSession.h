@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -27,6 +28,11 @@ struct SdlSettings {
   // The window's icon: iconSize x iconSize pixels of RGBA; none when empty.
   int iconSize = 0;
   std::vector<uint8_t> iconRgba;
+  // The keys and buttons of the player's actions that the settings name ("key.left" ->
+  // "Left, A"), by SDL's names; the others keep their defaults.
+  std::map<std::string, std::string, std::less<>> bindings;
+  // SDL's game controller mappings to add, when the file is there ("" for none).
+  std::string controllerMappings;
 };
 
 // SDL's subsystems, up from a successful Start until the session ends.
