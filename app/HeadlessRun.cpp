@@ -68,7 +68,7 @@ int RunHeadless(const Options& options, const GameFiles& files, std::ostream& er
   }
   if (!wavFile.empty()) {
     std::string error;
-    if (!WriteSpeakerWav(wavFile, pc.GetSpeaker(), pc.Now(), error)) {
+    if (!WriteSpeakerWav(wavFile, pc.GetSpeaker(), pc.Now(), error, options.volume)) {
       err << "zoks: cannot write the sound: " << error << "\n";
       if (status == 0) status = 1;
     }

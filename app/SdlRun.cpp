@@ -10,8 +10,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Run.h"
 #include "app/Folders.h"
+#include "app/Run.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/Icon.h"
@@ -77,6 +77,7 @@ int RunSdl(const Options& options, const GameFiles& files) {
   settings.aspect = options.aspect;
   settings.sound = options.sound;
   settings.pauseWhenHidden = options.pauseWhenHidden;
+  settings.volume = options.volume;
   settings.record = record.is_open() ? &record : nullptr;
   if (const std::optional<Icon> icon = WindowIcon(files.artFolder)) {
     settings.iconSize = icon->size;

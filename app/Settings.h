@@ -1,6 +1,6 @@
-// The settings file, zoks.conf in the player's config folder ($XDG_CONFIG_HOME/zoks): "name = value" lines for the options,
-// read before the command line, which wins over it. The game only ever reads it;
-// `zoks --write-settings` writes it anew.
+// The settings file, zoks.conf in the player's config folder ($XDG_CONFIG_HOME/zoks): "name =
+// value" lines for the options, read before the command line, which wins over it. The game only
+// ever reads it; `zoks --write-settings` writes it anew.
 #pragma once
 
 #include <filesystem>

@@ -11,7 +11,7 @@ namespace zoks {
 
 namespace {
 
-constexpr double kVolume = 0.22;        // of full scale: clearly audible, not harsh
+constexpr double kVolume = 0.22;        // of full scale at the default volume: audible, not harsh
 constexpr double kRampSeconds = 0.002;  // edge ramps against clicks
 
 // Reads a decimal number at text[pos], advancing pos; -1 when there is none.
@@ -168,9 +168,12 @@ int64_t SampleAtOrAfter(int64_t us, int sampleRate) {
 }
 
 void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int64_t fromSample,
-                   int count, int16_t* out) {
+                   int count, int16_t* out, int volume) {
   std::fill(out, out + count, int16_t{0});
-  if (count <= 0 || sampleRate <= 0) return;
+  if (count <= 0 || sampleRate <= 0 || volume <= 0) return;
+  // At the default the factor is exactly 1, so the samples are those of every earlier run.
+  const double amplitude =
+      kVolume * (std::min(volume, kMaxVolume) / static_cast<double>(kDefaultVolume)) * 32767.0;
   const double nyquist = sampleRate / 2.0;
   const int64_t endSample = fromSample + count;
   // First segment that may overlap: segments are in time order, and a segment holds the
@@ -201,7 +204,7 @@ void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int
       double v = 0;
       for (int k = 1; k <= 2 * harmonics - 1; k += 2) v += std::sin(k * x) / k;
       v *= 4.0 / M_PI;
-      const double sample = out[i] + v * env * kVolume * 32767.0;
+      const double sample = out[i] + v * env * amplitude;
       out[i] = static_cast<int16_t>(std::clamp(sample, -32767.0, 32767.0));
     }
   }

@@ -57,13 +57,18 @@ class Speaker {
 // octave 2 runs from C = 262 Hz to B = 494 Hz. Rounded to whole hertz, as the PC's timer does.
 int NoteFrequency(int octave, int semitone);
 
+// The player's loudness, 0 (silence) to 100; 70 is the moderate level the speaker was made for,
+// and 100 still leaves the square wave's peaks well below full scale, so nothing ever clips.
+inline constexpr int kDefaultVolume = 70;
+inline constexpr int kMaxVolume = 100;
+
 // Renders samples fromSample to fromSample + count - 1 (counted from switch-on, sample n
-// sounding at n / sampleRate seconds) as 16-bit mono: a band-limited square wave at a moderate
+// sounding at n / sampleRate seconds) as 16-bit mono: a band-limited square wave at the given
 // volume with short ramps at every edge, so tones start and stop without clicks. A sample
 // depends only on its own index, so rendering in blocks of any size, from any start, gives
 // exactly the samples of rendering at once: the audio device plays what --wav writes.
 void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int64_t fromSample,
-                   int count, int16_t* out);
+                   int count, int16_t* out, int volume = kDefaultVolume);
 // The first sample at or after the moment `us`.
 int64_t SampleAtOrAfter(int64_t us, int sampleRate);
 

@@ -18,7 +18,7 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 }  // namespace
 
 bool WriteSpeakerWav(const std::string& path, const Speaker& speaker, int64_t endUs,
-                     std::string& error) {
+                     std::string& error, int volume) {
   const int64_t totalUs = std::max(endUs, speaker.QueueEndUs());
   const auto samples = static_cast<uint32_t>(totalUs * kSpeakerSampleRate / 1'000'000);
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -47,7 +47,7 @@ bool WriteSpeakerWav(const std::string& path, const Speaker& speaker, int64_t en
   std::vector<uint8_t> bytes;
   for (uint32_t done = 0; ok && done < samples;) {
     const auto count = static_cast<int>(std::min<uint32_t>(samples - done, kSpeakerSampleRate));
-    RenderSpeaker(speaker.Segments(), kSpeakerSampleRate, done, count, chunk.data());
+    RenderSpeaker(speaker.Segments(), kSpeakerSampleRate, done, count, chunk.data(), volume);
     bytes.clear();
     for (int i = 0; i < count; ++i)
       PutLe(bytes, static_cast<uint16_t>(chunk[static_cast<size_t>(i)]), 2);

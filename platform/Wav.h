@@ -12,8 +12,8 @@ namespace zoks {
 inline constexpr int kSpeakerSampleRate = 44100;
 
 // Renders the speaker's output from time 0 to `endUs` (or to the end of the last sound, if
-// later). Returns false with a message on a write failure.
+// later) at the given volume. Returns false with a message on a write failure.
 bool WriteSpeakerWav(const std::string& path, const Speaker& speaker, int64_t endUs,
-                     std::string& error);
+                     std::string& error, int volume = kDefaultVolume);
 
 }  // namespace zoks

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,46 @@ TEST(SpeakerSamples, ASampleBelongsToTheToneSoundingAtItsMoment) {
   EXPECT_EQ(first - out.begin(), 44100 + 1);  // sample 44100 is the ramp's silent start
   EXPECT_LT(out.rend() - last - 1, 44100 + 441);
   EXPECT_GT(out.rend() - last - 1, 44100 + 430);
+}
+
+}  // namespace
+}  // namespace zoks
+
+namespace zoks {
+namespace {
+
+// The player's volume: 0 is silence, half of the default is half as loud, and the loudest never
+// reaches full scale, from the lowest note the language plays to the highest tones.
+TEST(SpeakerVolume, ScalesTheWaveAndNeverClips) {
+  for (const int rate : {44100, 48000, 22050}) {
+    for (const double hz : {33.0, 131.0, 440.0, 1000.0, 2000.0, 7902.0, 12000.0}) {
+      const std::vector<ToneSegment> tone = {{0, 500'000, hz}};
+      const int count = rate / 2;
+      auto peak = [&](int volume, std::vector<int16_t>& out) {
+        out.assign(static_cast<size_t>(count), 1);
+        RenderSpeaker(tone, rate, 0, count, out.data(), volume);
+        int p = 0;
+        for (const int16_t s : out) p = std::max(p, std::abs(static_cast<int>(s)));
+        return p;
+      };
+      std::vector<int16_t> loud, normal, half, none;
+      const int atMax = peak(kMaxVolume, loud), atDefault = peak(kDefaultVolume, normal);
+      const int atHalf = peak(kDefaultVolume / 2, half), atZero = peak(0, none);
+      EXPECT_NEAR(atHalf, atDefault / 2.0, 1.0);
+      SCOPED_TRACE(std::to_string(rate) + " Hz rate, tone " + std::to_string(hz));
+      EXPECT_GT(atDefault, 32767 / 5);
+      EXPECT_LT(atMax, 32767 * 6 / 10);
+      EXPECT_NEAR(atMax, atDefault * 100.0 / 70.0, 2.0);
+      for (size_t i = 0; i < normal.size(); ++i) {
+        ASSERT_NEAR(half[i], normal[i] / 2.0, 1.0) << "sample " << i;
+      }
+      EXPECT_EQ(atZero, 0);
+      // Louder than the loudest is the loudest.
+      std::vector<int16_t> over;
+      peak(1000, over);
+      EXPECT_EQ(over, loud);
+    }
+  }
 }
 
 }  // namespace

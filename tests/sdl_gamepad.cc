@@ -1,6 +1,7 @@
 // A gamepad on the real PC, seen by the game: SDL's virtual gamepad plugged in while the PC runs,
-// its buttons pressed, and the keys that reach the PC's queue printed one line each. Built and
-// run by tests/sdl_gamepad.sh (not part of the unit tests: it needs SDL and a display).
+// its buttons pressed, and the keys that reach the PC's queue printed one line each. Arguments
+// NAME=BUTTONS bind buttons as the settings do (pad.drop=a). Built and run by
+// tests/sdl_gamepad.sh (not part of the unit tests: it needs SDL and a display).
 #include <cstdio>
 #include <string>
 
@@ -27,7 +28,7 @@ std::string Keys(zoks::SdlPc& pc, int ms) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::printf("no SDL: %s\n", SDL_GetError());
     return 1;
@@ -35,6 +36,11 @@ int main() {
   zoks::SdlSettings settings;
   settings.sound = false;
   settings.scale = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string binding = argv[i];
+    const size_t eq = binding.find('=');
+    settings.bindings[binding.substr(0, eq)] = binding.substr(eq + 1);
+  }
   int status = 0;
   {
     zoks::SdlPc pc(settings);
@@ -63,7 +69,12 @@ int main() {
                     {"Left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
                     {"Right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
                     {"X", SDL_CONTROLLER_BUTTON_X},
-                    {"Y", SDL_CONTROLLER_BUTTON_Y}};
+                    {"Y", SDL_CONTROLLER_BUTTON_Y},
+                    {"Back", SDL_CONTROLLER_BUTTON_BACK},
+                    {"Guide", SDL_CONTROLLER_BUTTON_GUIDE},
+                    {"LeftShoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+                    {"RightShoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+                    {"Misc1", SDL_CONTROLLER_BUTTON_MISC1}};
     for (const auto& b : kButtons) {
       SDL_JoystickSetVirtualButton(pad, b.button, 1);
       std::string keys = Keys(pc, 100);

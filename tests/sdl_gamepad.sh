@@ -2,7 +2,9 @@
 # A gamepad on the real PC: tests/sdl_gamepad.cc, built here against the game's libraries, plugs
 # SDL's virtual gamepad into a running PC and presses its buttons. The d-pad gives the arrows
 # (E0h with their scan codes, which the poll gives as 0 and the scan code), A Space, B Esc, Start
-# Enter, other buttons nothing; a held d-pad repeats. Args: BUILD_DIR SOURCE_DIR.
+# Enter, Back the sound switch's S, Y and X the answers y and n, Guide F1, the shoulders the help's
+# pages; a held d-pad repeats. Bound as the settings bind them (pad.drop = a), the buttons do
+# their new actions and the old ones no longer. Args: BUILD_DIR SOURCE_DIR.
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
@@ -25,8 +27,13 @@ Up: 0048
 Down: 0050
 Left: 004B
 Right: 004D
-X: none
-Y: none'
+X: 6E
+Y: 79
+Back: 73
+Guide: 003B
+LeftShoulder: 70
+RightShoulder: 6E
+Misc1: none'
 got=$(grep -v '^held\|^released' "$WORK/gamepad.log")
 [ "$got" = "$want" ] || fail "gamepad keys:
 $got
@@ -36,4 +43,11 @@ held=$(sed -n 's/^held Left: //p' "$WORK/gamepad.log")
 case "$held" in 004B\ 004B*) ;; *) fail "a held d-pad does not repeat: $held" ;; esac
 [ -z "$(echo "$held" | tr ' ' '\n' | grep -v '^004B$')" ] || fail "a held d-pad gave other keys: $held"
 grep -qx 'released: none' "$WORK/gamepad.log" || fail "the d-pad repeats after it was let go"
+
+# Bound otherwise: A drops, the d-pad's down turns, Misc1 answers yes; a drop held on A repeats.
+(cd "$WORK" && timeout 60 ./gamepad pad.drop=a pad.rotate=dpdown pad.yes=misc1) >"$WORK/bound.log" 2>&1 ||
+  fail "the gamepad check failed: $(cat "$WORK/bound.log")"
+for line in 'A: 0050' 'Down: 20' 'Misc1: 79' 'Y: none' 'B: 1B'; do
+  grep -qx "$line" "$WORK/bound.log" || fail "bound buttons: no '$line' in $(cat "$WORK/bound.log")"
+done
 echo "ok"

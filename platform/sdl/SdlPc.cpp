@@ -150,6 +150,7 @@ bool SdlPc::Open(std::string& error) {
 
   if (settings_.sound) {
     speaker_ = std::make_unique<SdlSpeaker>();
+    speaker_->SetVolume(settings_.volume);
     std::string why;
     if (!speaker_->Open(why)) {
       std::cerr << "zoks: no sound (" << why << "); the game runs silently\n";

@@ -21,6 +21,7 @@ struct SdlSettings {
   bool aspect = true;
   bool sound = true;
   bool pauseWhenHidden = true;
+  int volume = 70;                 // the sound's loudness, 0 to 100
   std::ostream* record = nullptr;  // where the run's keys go as a key script, if anywhere
   // Gives the folder F12's screenshots go into, made if need be; nothing, with a reason, when
   // there is none. Without it they go into the current folder.

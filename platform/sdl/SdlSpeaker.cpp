@@ -116,7 +116,7 @@ void SdlSpeaker::Fill(int16_t* out, int count) {
     }
   }
   // By the index of the sample, not its microsecond: the samples are those of the WAV.
-  if (!scratch_.empty()) RenderSpeaker(scratch_, rate_, nextSample_, count, out);
+  if (!scratch_.empty()) RenderSpeaker(scratch_, rate_, nextSample_, count, out, volume_);
   nextSample_ += count;
 }
 

@@ -23,6 +23,8 @@ class SdlSpeaker {
 
   // Opens the default audio device; false with SDL's reason when there is none.
   bool Open(std::string& error);
+  // The player's loudness, 0 to 100 (Speaker.h); set before Open.
+  void SetVolume(int volume) { volume_ = volume; }
   bool IsOpen() const { return device_ != 0; }
   // Called by the game's thread as simulated time goes on: hands the audio thread the tones
   // queued since the last call and the simulated time reached.
@@ -34,6 +36,7 @@ class SdlSpeaker {
 
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 0;
+  int volume_ = kDefaultVolume;
   // Shared with the audio thread.
   std::mutex mutex_;
   std::vector<ToneSegment> segments_;  // guarded by mutex_

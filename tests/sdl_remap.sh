@@ -1,0 +1,54 @@
+#!/bin/bash
+# Keys bound in the settings file move the column in the window: with key.left = A, the key A
+# moves it left and the left arrow no longer does; at the score board the same A still types
+# its letter into the name. Args: BUILD_DIR SOURCE_DIR.
+BUILD=$1
+SRC=$2
+. "$SRC/tests/sdl_common.bash"
+need_tools
+start_x
+
+# Whether the well's column k (0 to 6) holds any zok in the picture $1: the cells' area
+# (x 146 + 15k .. + 14, y 12 .. 191 of the game's 320 x 200) is not all black.
+column_lit() {
+  local x=$((2 * (146 + 15 * $2) + 2)) y=$(((12 * 480 + 240) / 200 + 2))
+  [ "$("$CONVERT" "$1" -crop "26x420+$x+$y" -format '%[fx:maxima>0]' info:)" = 1 ]
+}
+
+printf 'key.left = A\n' >"$CONFIG/zoks.conf"
+fresh_data
+# Every entry of the table below any score, so the game's score is asked a name for.
+"$PYTHON" -c 'import struct, sys
+sys.stdout.buffer.write(b"".join(struct.pack("<h", -1) + b"Nobody      " for _ in range(5)))' \
+  >"$WORK/data/Score.dat"
+start_game --scale 2 --seed 42 --monitor C
+wait_picture
+keys Return
+sleep 2.5
+shot "$WORK/spawned.png"
+column_lit "$WORK/spawned.png" 3 || fail "no column in the middle of the well"
+column_lit "$WORK/spawned.png" 2 && fail "the well's column 2 is not empty at the start"
+keys Left
+sleep 0.5
+shot "$WORK/left.png"
+column_lit "$WORK/left.png" 3 || fail "the left arrow, bound to nothing now, moved the column"
+keys a
+sleep 0.5
+shot "$WORK/a.png"
+column_lit "$WORK/a.png" 2 || fail "A, bound to left, did not move the column left"
+column_lit "$WORK/a.png" 3 && fail "after A the column is still in the middle"
+# Drop the columns down the middle until the well is full and the board asks a name.
+for _ in $(seq 12); do
+  keys Down
+  sleep 1
+done
+sleep 3
+xdotool type --delay 150 aba
+keys Return
+sleep 1
+close_window
+wait_game 10
+[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+head -c 14 "$WORK/data/Score.dat" | tail -c 12 | grep -q '^aba *$' ||
+  fail "A did not type its letter into the name: $(xxd "$WORK/data/Score.dat" | head -n 1)"
+echo "ok"
