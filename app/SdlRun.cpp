@@ -12,6 +12,7 @@
 
 #include "app/Folders.h"
 #include "app/Run.h"
+#include "app/WindowMemory.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/Icon.h"
@@ -90,6 +91,18 @@ int RunSdl(const Options& options, const GameFiles& files) {
   std::string noFolder;
   if (const auto folder = PlayerFolder(XdgBase::Config, noFolder)) {
     settings.controllerMappings = (*folder / "gamecontrollerdb.txt").string();
+    // The window opens where it was, unless the settings or the command line say how large or
+    // whether full screen.
+    const std::filesystem::path state = *folder / "window.state";
+    if (!options.given.count("scale") && !options.given.count("fullscreen")) {
+      settings.place = ReadWindowPlace(state, std::cerr);
+    }
+    settings.keepPlace = [state](const WindowPlace& place) {
+      std::string error;
+      if (!WriteWindowPlace(state, place, error)) {
+        std::cerr << "zoks: the window's place is not remembered: " << error << "\n";
+      }
+    };
   }
   std::string error;
   const std::unique_ptr<Pc> pc =

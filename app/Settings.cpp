@@ -30,8 +30,10 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-void ApplySettingsText(std::string_view text, const std::string& fileName, Options& o,
-                       std::ostream& err, const NameCheck& check) {
+void ForEachSettingLine(std::string_view text,
+                        const std::function<void(int line, std::string_view name,
+                                                 std::string_view value, std::string& error)>& each,
+                        const std::function<void(int line, const std::string& error)>& bad) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // an editor's UTF-8 mark
   int number = 0;
   while (!text.empty()) {
@@ -45,12 +47,22 @@ void ApplySettingsText(std::string_view text, const std::string& fileName, Optio
     if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty()) {
       error = "not a 'name = value' line";
     } else {
-      ApplySetting(o, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), error, check);
+      each(number, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), error);
     }
-    if (!error.empty()) {
-      err << "zoks: " << fileName << ":" << number << ": " << error << "; the line is skipped\n";
-    }
+    if (!error.empty()) bad(number, error);
   }
+}
+
+void ApplySettingsText(std::string_view text, const std::string& fileName, Options& o,
+                       std::ostream& err, const NameCheck& check) {
+  ForEachSettingLine(
+      text,
+      [&](int, std::string_view name, std::string_view value, std::string& error) {
+        ApplySetting(o, name, value, error, check);
+      },
+      [&](int number, const std::string& error) {
+        err << "zoks: " << fileName << ":" << number << ": " << error << "; the line is skipped\n";
+      });
 }
 
 void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostream& err,
@@ -108,9 +120,9 @@ std::string SettingsFileText(const Options& o) {
   return out.str();
 }
 
-bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std::string& error) {
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, bool keepOld,
+                         std::string& error) {
   if (!MakeFolder(file.parent_path(), error)) return false;
-  const std::string text = SettingsFileText(o);
   std::string temp = file.string() + ".tmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -135,10 +147,10 @@ bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std:
     return false;
   }
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
+  if (keepOld && std::filesystem::exists(file, ec)) {
     const std::string old = file.string() + ".old";
     if (::rename(file.c_str(), old.c_str()) != 0) {
-      error = "cannot keep the old settings as " + old + ": " + std::strerror(errno);
+      error = "cannot keep the old file as " + old + ": " + std::strerror(errno);
       ::unlink(temp.c_str());
       return false;
     }
@@ -149,6 +161,10 @@ bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std:
     return false;
   }
   return true;
+}
+
+bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std::string& error) {
+  return WriteFileAtomically(file, SettingsFileText(o), true, error);
 }
 
 }  // namespace zoks

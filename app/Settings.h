@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -12,6 +13,14 @@
 #include "app/Options.h"
 
 namespace zoks {
+
+// Calls `each` with the name and value of every "name = value" line of `text` (a setting's
+// reason to refuse it goes into `error`); `bad` gets each line that is not one, or was refused,
+// with its number. Blank lines and lines that begin with # are skipped.
+void ForEachSettingLine(std::string_view text,
+                        const std::function<void(int line, std::string_view name,
+                                                 std::string_view value, std::string& error)>& each,
+                        const std::function<void(int line, const std::string& error)>& bad);
 
 // Applies every good line of a settings file's text to `o`. Each bad line is named on `err`
 // ("zoks: FILE:N: reason; the line is skipped") and the rest still applies.
@@ -26,8 +35,13 @@ void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostrea
 // The settings as they are now, as a commented settings file.
 std::string SettingsFileText(const Options& o);
 
-// Writes SettingsFileText to `file` through a temporary file beside it, making its folder if
-// needed; a file that was there already is kept as FILE.old. False with the reason.
+// Writes `text` to `file` through a temporary file beside it, flushed to the disk and renamed
+// over it, making its folder if needed; with `keepOld` a file that was there is kept as
+// FILE.old. False with the reason, and then `file` is as it was.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, bool keepOld,
+                         std::string& error);
+
+// Writes SettingsFileText to `file`, keeping a file that was there as FILE.old.
 bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std::string& error);
 
 }  // namespace zoks

@@ -107,6 +107,19 @@ SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(Wal
 SdlPc::~SdlPc() {
   if (gWindowOwner == this) gWindowOwner = nullptr;
   speaker_.reset();  // the audio thread stops before anything it might touch goes
+  if (window_ && settings_.keepPlace) {
+    NoteWindowedPlace();
+    WindowPlace place;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (const char* name = display < 0 ? nullptr : SDL_GetDisplayName(display))
+      place.display = name;
+    place.x = windowed_.x;
+    place.y = windowed_.y;
+    place.width = windowed_.w;
+    place.height = windowed_.h;
+    place.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!place.display.empty() && place.width > 0 && place.height > 0) settings_.keepPlace(place);
+  }
   for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
   screen_.reset();
   if (window_) SDL_DestroyWindow(window_);
@@ -124,14 +137,27 @@ bool SdlPc::Open(std::string& error) {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("zoks", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, unit.w * scale,
-                             unit.h * scale, flags);
+  const std::optional<WindowPlace> place = PlaceToRestore();
+  if (place) {
+    if (place->fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    windowed_ = {place->x, place->y, place->width, place->height};
+  } else {
+    // Centred on the first display, where SDL puts it.
+    SDL_Rect bounds{0, 0, unit.w * scale, unit.h * scale};
+    SDL_GetDisplayBounds(0, &bounds);
+    windowed_ = {bounds.x + (bounds.w - unit.w * scale) / 2,
+                 bounds.y + (bounds.h - unit.h * scale) / 2, unit.w * scale, unit.h * scale};
+  }
+  window_ = SDL_CreateWindow("zoks", place ? windowed_.x : SDL_WINDOWPOS_CENTERED,
+                             place ? windowed_.y : SDL_WINDOWPOS_CENTERED, windowed_.w, windowed_.h,
+                             flags);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 200);
   SetIcon();
+  NoteWindowedPlace();
   // The player's own gamepad mappings (SDL's gamecontrollerdb.txt), for pads SDL does not know.
   std::error_code ec;
   if (!settings_.controllerMappings.empty() &&
@@ -288,6 +314,10 @@ void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           screen_->Resized();
           exposed_ = true;
+          NoteWindowedPlace();
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          NoteWindowedPlace();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           exposed_ = true;
@@ -396,8 +426,35 @@ void SdlPc::Deliver(KeyPress key) {
   PushKey(key);
 }
 
+std::optional<WindowPlace> SdlPc::PlaceToRestore() const {
+  if (!settings_.place) return std::nullopt;
+  WindowPlace place = *settings_.place;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    const char* name = SDL_GetDisplayName(i);
+    SDL_Rect bounds;
+    if (!name || place.display != name || SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    // The window's middle must be on that display as it is now; a window larger than the
+    // display is made to fit it.
+    const SDL_Point middle{place.x + place.width / 2, place.y + place.height / 2};
+    if (!SDL_PointInRect(&middle, &bounds)) continue;
+    place.width = std::clamp(place.width, 320, bounds.w);
+    place.height = std::clamp(place.height, 200, bounds.h);
+    return place;
+  }
+  return std::nullopt;
+}
+
+void SdlPc::NoteWindowedPlace() {
+  if (!window_ || (SDL_GetWindowFlags(window_) &
+                   (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+    return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
 void SdlPc::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) NoteWindowedPlace();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   exposed_ = true;
 }

@@ -47,6 +47,9 @@ class SdlPc : public Pc {
   void Deliver(KeyPress key);
   void PresentIfDue(int64_t wallUs, bool force);
   void ToggleFullscreen();
+  // The remembered place, if its display is still there and the window would lie on it.
+  std::optional<WindowPlace> PlaceToRestore() const;
+  void NoteWindowedPlace();
   void TakeScreenshot();
   void SetIcon();
   void WaitWhilePaused();
@@ -88,6 +91,7 @@ class SdlPc : public Pc {
   bool quitAsked_ = false;
   bool quitThrown_ = false;
   bool exposed_ = false;  // the window needs drawing again (uncovered, resized)
+  SDL_Rect windowed_{};   // the window's last place and size when it was not full screen
 
   // A held button of an action that repeats (the d-pad's, by default) repeats like a held key.
   std::optional<uint8_t> heldButton_;

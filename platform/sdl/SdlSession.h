@@ -15,6 +15,14 @@
 
 namespace zoks {
 
+// Where the window was: its display (by SDL's name for it), its place and size on the desktop
+// as a window (full screen too: the window it came from), and whether it was full screen.
+struct WindowPlace {
+  std::string display;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
+};
+
 struct SdlSettings {
   bool fullscreen = false;
   int scale = 0;  // the window as a multiple of 320 x 240; 0: as large as fits the desktop
@@ -32,6 +40,11 @@ struct SdlSettings {
   // The keys and buttons of the player's actions that the settings name ("key.left" ->
   // "Left, A"), by SDL's names; the others keep their defaults.
   std::map<std::string, std::string, std::less<>> bindings;
+  // Where to open the window, as it was last time; used only where that display is still there
+  // and the window would lie on it.
+  std::optional<WindowPlace> place;
+  // Told where the window was, as the run ends.
+  std::function<void(const WindowPlace&)> keepPlace;
   // SDL's game controller mappings to add, when the file is there ("" for none).
   std::string controllerMappings;
 };
