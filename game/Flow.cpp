@@ -7,7 +7,18 @@
 
 namespace zoks {
 
+namespace {
+
+// The leaving handler reaches into the run, so it goes when the run does, however it ends.
+struct LeavingHandlerGuard {
+  Pc& pc;
+  ~LeavingHandlerGuard() { pc.SetLeavingHandler(nullptr); }
+};
+
+}  // namespace
+
 int RunZoks(Zoks& z) {
+  const LeavingHandlerGuard guard{z.pc};
   try {
     StartUp(z);
     if (!LoadArtworkAndScores(z)) {
@@ -21,6 +32,8 @@ int RunZoks(Zoks& z) {
       z.warnings << "zoks: the display went away" << (saved ? "; the scores were saved\n" : "\n");
       return 1;
     });
+    // A PC that may be ended from outside (a web page closed) keeps every entry ranked so far.
+    z.pc.SetLeavingHandler([&z] { SaveScoresSoFar(z); });
     Next next = Next::LevelSelect;
     while (next != Next::End) {
       switch (next) {

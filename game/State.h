@@ -82,14 +82,15 @@ struct RunState {
   bool monitorAnswerGiven = false;
   // Set once the score table has been read: from then on quitting saves it.
   bool scoresLoaded = false;
-  // The five records as read at start-up: a save compares them with what the file holds then,
-  // to find whether another game saved meanwhile.
+  // The five records as read at start-up, or as this run last saved them while it went on
+  // (SaveScoresSoFar): a save compares them with what the file holds then, to find whether
+  // another game saved meanwhile.
   std::array<uint8_t, 70> loadedRecords{};
   // The table entry of the game being ranked whose name is not settled yet (0: none), and what
   // has been typed for it so far.
   int pendingEntry = 0;
   std::string pendingName;
-  // Set by the save: a run saves once.
+  // Set by the run's own save when it ends: that save is made once.
   bool scoresSaved = false;
   // The program's exit status once the table has been saved (Next::End).
   int exitStatus = 0;

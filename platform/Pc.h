@@ -171,6 +171,14 @@ class Pc {
   // with which the program then ends at once. Without one the status is 1.
   void SetDisplayLostHandler(std::function<int()> handler) { displayLost_ = std::move(handler); }
   int DisplayLost() { return displayLost_ ? displayLost_() : 1; }
+  // What to do when the program may be ended from outside at any moment, with no platform call
+  // to come (a web page being closed or left): the handler saves what must be kept so far, and
+  // the run goes on if it is not ended after all. Called between platform calls, never inside
+  // one. Without one nothing is done.
+  void SetLeavingHandler(std::function<void()> handler) { leaving_ = std::move(handler); }
+  void Leaving() {
+    if (leaving_) leaving_();
+  }
 
   // --- Speaker -------------------------------------------------------------------------------
   void PlayTone(int frequencyHz, double ticks);
@@ -214,6 +222,7 @@ class Pc {
   std::optional<uint64_t> fixedSeed_;
   Speaker speaker_;
   std::function<int()> displayLost_;
+  std::function<void()> leaving_;
 };
 
 // Fills a palette with the VGA's default colours for the 256-colour mode (colour 0 black).

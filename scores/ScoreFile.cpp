@@ -1,14 +1,17 @@
 // The score file Score.dat: five 14-byte records (a score, then a name of 12 characters), read
-// once at start-up and written once when the program ends.
+// once at start-up and written when the program ends (and, on a PC that may be ended from
+// outside without a word, whenever that may be about to happen).
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "gfx/Screen.h"
 #include "scores/ScoreSave.h"
@@ -21,7 +24,8 @@ namespace {
 constexpr size_t kNameBytes = 12;
 constexpr int kRecords = 5;
 
-// The five records of entries 1 to 5; entry 6, the overflow of the ranking, is never saved.
+// The five records of entries 1 to 5; entry 6, the overflow of the ranking, is never saved. An
+// entry still being named is saved under the name it would keep if the run ended now.
 ScoreRecords BuildRecords(const RunState& run) {
   ScoreRecords bytes{};
   for (int k = 1; k <= kRecords; ++k) {
@@ -30,12 +34,29 @@ ScoreRecords BuildRecords(const RunState& run) {
     const auto score = static_cast<uint16_t>(entry.score);
     record[0] = static_cast<uint8_t>(score & 0xFF);
     record[1] = static_cast<uint8_t>(score >> 8);
+    std::string_view name = entry.name;
+    if (k == run.pendingEntry) {
+      name = run.pendingName;
+      if (name.empty()) name = kDefaultName;
+    }
     // The name is cut to 12 characters or filled up with blanks.
     for (size_t i = 0; i < kNameBytes; ++i) {
-      record[2 + i] = i < entry.name.size() ? static_cast<uint8_t>(entry.name[i]) : uint8_t{' '};
+      record[2 + i] = i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{' '};
     }
   }
   return bytes;
+}
+
+// Saves `mine` into the score file, merged with what other games saved since this run last read
+// or saved the file. False after a message naming the file and what failed.
+bool SaveRecords(Zoks& z, const ScoreRecords& mine) {
+  const std::string& file = z.run.scoreFile;
+  ScoreRecords loaded{};
+  std::copy(z.run.loadedRecords.begin(), z.run.loadedRecords.end(), loaded.begin());
+  std::string why;
+  if (SaveScoreRecords(file, loaded, mine, why)) return true;
+  z.warnings << "zoks: cannot save the scores: " << why << "; " << file << " is left as it was\n";
+  return false;
 }
 
 }  // namespace
@@ -68,16 +89,18 @@ bool ReadScoreFile(Zoks& z) {
 int SaveScores(Zoks& z) {
   if (z.run.scoresSaved) return z.run.exitStatus;
   z.run.scoresSaved = true;
-  const std::string& file = z.run.scoreFile;
-  ScoreRecords loaded{};
-  std::copy(z.run.loadedRecords.begin(), z.run.loadedRecords.end(), loaded.begin());
-  std::string why;
-  z.run.exitStatus = 0;
-  if (!SaveScoreRecords(file, loaded, BuildRecords(z.run), why)) {
-    z.warnings << "zoks: cannot save the scores: " << why << "; " << file << " is left as it was\n";
-    z.run.exitStatus = 1;
-  }
+  z.run.exitStatus = SaveRecords(z, BuildRecords(z.run)) ? 0 : 1;
   return z.run.exitStatus;
+}
+
+int SaveScoresSoFar(Zoks& z) {
+  if (!z.run.scoresLoaded || z.run.scoresSaved) return 0;
+  const ScoreRecords mine = BuildRecords(z.run);
+  if (std::equal(mine.begin(), mine.end(), z.run.loadedRecords.begin())) return 0;
+  if (!SaveRecords(z, mine)) return 1;
+  // The file now holds this table: the next save merges only what is ranked after this one.
+  std::copy(mine.begin(), mine.end(), z.run.loadedRecords.begin());
+  return 0;
 }
 
 int SaveScoresAndEnd(Zoks& z) {

@@ -25,6 +25,13 @@ int SaveScoresAndEnd(Zoks& z);
 // after the five records (SaveScoreRecords). Only the first call of a run saves; later calls
 // give its status again.
 int SaveScores(Zoks& z);
+// Saves the table as it stands while the run goes on, when the program may be ended from outside
+// without another word (a web page being left): entries 1 to 5, the entry being named under the
+// name typed so far, merged as SaveScores merges. The run's own save still follows, and merges
+// with this one without counting its entries twice. Does nothing before the table was read,
+// after the run's own save, or when the table holds nothing new since the last save. Returns 0
+// when saved or nothing was to be saved, 1 after a message naming the file and what failed.
+int SaveScoresSoFar(Zoks& z);
 
 // Puts the score into the table below every entry that is not smaller, so the oldest of equal
 // scores stays highest; entry 5 falls into the overflow entry 6. Gives the new entry's index,

@@ -5,7 +5,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scores/Scores.h"
@@ -117,6 +119,116 @@ TEST(ScoreFile, FirstRunWithoutAGameLeavesSeventyZeroBytes) {
   EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
   EXPECT_EQ(ReadBytes(kFile), Bytes(70, 0));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
+}
+
+// A table of five entries, each a score and a name of up to 12 characters.
+Bytes Table(const std::vector<std::pair<int, std::string>>& entries) {
+  std::vector<Bytes> records;
+  for (const auto& [score, name] : entries) {
+    const auto value = static_cast<uint16_t>(score);
+    records.push_back(Record(static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8),
+                             (name + std::string(12, ' ')).substr(0, 12)));
+  }
+  return Concat(records);
+}
+
+// Ranks a game's score and names its entry, as the board does.
+void RankAndName(ScoresFixture& f, int16_t score, const std::string& name) {
+  f.z.run.pendingEntry = RankScore(f.z.run, score);
+  f.z.run.pendingName = name;
+  SettlePendingEntry(f.z.run);
+}
+
+TEST(ScoreFile, SavesWhileTheRunGoesOnKeepEveryRunsEntriesOnce) {
+  ScoresFolder folder;
+  WriteBytes(kFile, Table({{50, "A"}, {40, "B"}, {30, "C"}, {20, "D"}, {10, "E"}}));
+  ScoresFixture f;
+  ASSERT_TRUE(ReadScoreFile(f.z));
+  f.z.run.scoresLoaded = true;
+  RankAndName(f, 45, "Mine1");
+  EXPECT_EQ(SaveScoresSoFar(f.z), 0);
+  EXPECT_EQ(ReadBytes(kFile), Table({{50, "A"}, {45, "Mine1"}, {40, "B"}, {30, "C"}, {20, "D"}}));
+  // Another run, which read the file before this save, saves its own game merged with it.
+  WriteBytes(kFile, Table({{60, "Other"}, {50, "A"}, {45, "Mine1"}, {40, "B"}, {30, "C"}}));
+  RankAndName(f, 35, "Mine2");
+  EXPECT_EQ(SaveScoresSoFar(f.z), 0);
+  EXPECT_EQ(ReadBytes(kFile),
+            Table({{60, "Other"}, {50, "A"}, {45, "Mine1"}, {40, "B"}, {35, "Mine2"}}));
+  RankAndName(f, 55, "Mine3");
+  EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
+  EXPECT_EQ(ReadBytes(kFile),
+            Table({{60, "Other"}, {55, "Mine3"}, {50, "A"}, {45, "Mine1"}, {40, "B"}}));
+  EXPECT_EQ(f.warnings.str(), "");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
+}
+
+TEST(ScoreFile, ASaveWhileTheRunGoesOnGivesTheEntryBeingNamedItsNameSoFar) {
+  const struct {
+    const char* typed;
+    const char* saved;
+  } cases[] = {{"", "Noname"}, {"We", "We"}, {"Webby", "Webby"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ScoresFolder folder;
+    WriteBytes(kFile, Table({{50, "A"}, {40, "B"}, {30, "C"}, {20, "D"}, {10, "E"}}));
+    ScoresFixture f;
+    ASSERT_TRUE(ReadScoreFile(f.z));
+    f.z.run.scoresLoaded = true;
+    f.z.run.pendingEntry = RankScore(f.z.run, 45);
+    f.z.run.pendingName = c.typed;
+    EXPECT_EQ(SaveScoresSoFar(f.z), 0);
+    EXPECT_EQ(ReadBytes(kFile), Table({{50, "A"}, {45, c.saved}, {40, "B"}, {30, "C"}, {20, "D"}}));
+    // The name entry goes on: the entry is still the one being named.
+    EXPECT_EQ(f.z.run.pendingEntry, 2);
+    EXPECT_EQ(f.z.run.pendingName, c.typed);
+    f.z.run.pendingName = "Webster";
+    SettlePendingEntry(f.z.run);
+    EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
+    EXPECT_EQ(ReadBytes(kFile),
+              Table({{50, "A"}, {45, "Webster"}, {40, "B"}, {30, "C"}, {20, "D"}}));
+  }
+}
+
+TEST(ScoreFile, ASaveWhileTheRunGoesOnLeavesTheFileAloneWithNothingToSave) {
+  const Bytes start = Table({{50, "A"}, {40, "B"}, {30, "C"}, {20, "D"}, {10, "E"}});
+  const Bytes other = Table({{60, "Other"}, {50, "A"}, {40, "B"}, {30, "C"}, {20, "D"}});
+  const struct {
+    const char* what;
+    std::function<void(ScoresFixture&)> before;
+  } cases[] = {
+      {"nothing ranked", [](ScoresFixture&) {}},
+      {"a score below the table", [](ScoresFixture& f) { RankAndName(f, 5, "Low"); }},
+      {"the table not read yet",
+       [](ScoresFixture& f) {
+         f.z.run.scoresLoaded = false;
+         RankAndName(f, 45, "Mine");
+       }},
+      {"the run's own save made",
+       [&other](ScoresFixture& f) {
+         RankAndName(f, 45, "Mine");
+         ASSERT_EQ(SaveScoresAndEnd(f.z), 0);
+         WriteBytes(kFile, other);
+       }},
+      {"kept already",
+       [&other](ScoresFixture& f) {
+         RankAndName(f, 45, "Mine");
+         ASSERT_EQ(SaveScoresSoFar(f.z), 0);
+         WriteBytes(kFile, other);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScoresFolder folder;
+    WriteBytes(kFile, start);
+    ScoresFixture f;
+    ASSERT_TRUE(ReadScoreFile(f.z));
+    f.z.run.scoresLoaded = true;
+    c.before(f);
+    // What the file holds now is another run's save, which must stay as it is.
+    WriteBytes(kFile, other);
+    EXPECT_EQ(SaveScoresSoFar(f.z), 0);
+    EXPECT_EQ(ReadBytes(kFile), other);
+  }
 }
 
 TEST(ScoreFile, BytesBehindTheRecordsAreKept) {

@@ -22,6 +22,8 @@ void zoks_web_paused(int paused);
 int zoks_web_sync_files();
 int zoks_web_reload_files();
 void zoks_web_ended(int status);
+void zoks_web_sleep(int ms);
+int zoks_web_take_leaving();
 double zoks_web_seed();
 }
 
@@ -113,14 +115,21 @@ void WebPc::Sync() {
 void WebPc::Yield(int64_t us) {
   // The whole game's call stack is put aside here and picked up again from a browser timer;
   // meanwhile the page draws, takes keys and plays sound.
-  emscripten_sleep(static_cast<unsigned>((us + 999) / 1000));
+  Sleep(static_cast<int>((us + 999) / 1000));
   lastYieldWallUs_ = WallUs();
+}
+
+void WebPc::Sleep(int ms) {
+  zoks_web_sleep(ms);
+  // The page woke the game early because it is being hidden or left: the game saves what must
+  // be kept here, between two of its platform calls, and the page then writes the files.
+  if (zoks_web_take_leaving()) Leaving();
 }
 
 void WebPc::WaitWhileHidden() {
   // The simulated PC stands still: its clock does not run while nobody looks at it.
   zoks_web_paused(1);
-  while (zoks_web_hidden()) emscripten_sleep(kHiddenPollMs);
+  while (zoks_web_hidden()) Sleep(kHiddenPollMs);
   // Another tab of the page may have saved the table meanwhile: the game's own save merges with
   // what the file holds, so the file is read afresh from the browser's storage.
   zoks_web_reload_files();

@@ -59,6 +59,7 @@ class WebPc : public Pc {
   void TakeArrivedKeys();
   void WaitWhileHidden();
   void Yield(int64_t us);
+  void Sleep(int ms);
   void FeedSpeaker();
 
   // Pacing: simulated time and wall time that correspond.

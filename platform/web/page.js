@@ -72,10 +72,80 @@ Module.zoksPage = (function () {
   }
 
   function onVisibility() {
+    if (document.hidden) keepScores(false);
     if (!audio) return;
     if (document.hidden) audio.suspend();
     else audio.resume();
   }
+
+  // Writes the player's folder from memory into IndexedDB in one transaction, started at once
+  // and committed at once, so that it is kept even when the page is gone a moment later (a
+  // closed tab, a reload): the browser finishes a committed transaction by itself. Only the
+  // game's own files are there, and it never removes one, so nothing needs removing in storage.
+  function writeFiles(done) {
+    const mount = { mountpoint: kPlayerFolder };
+    IDBFS.getLocalSet(mount, function (error, local) {
+      if (error) return done(error);
+      IDBFS.getDB(kPlayerFolder, function (error, db) {
+        if (error) return done(error);
+        let transaction;
+        try {
+          transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+          const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+          for (const path of Object.keys(local.entries).sort()) {
+            IDBFS.loadLocalEntry(path, function (error, entry) {
+              if (error) throw error;
+              store.put(entry, path);
+            });
+          }
+        } catch (e) {
+          if (transaction) transaction.abort();
+          return done(e);
+        }
+        transaction.oncomplete = function () {
+          done(null);
+        };
+        transaction.onabort = function () {
+          done(transaction.error || new Error('the write was abandoned'));
+        };
+        if (transaction.commit) transaction.commit();
+      });
+    });
+  }
+
+  function reportWrite(error) {
+    if (!error) return;
+    say('The scores could not be kept in this browser (' + error + ').');
+    console.warn('zoks: the scores could not be kept in this browser: ' + error);
+  }
+
+  // The page is being hidden or left, and may be gone before the game runs again: the game saves
+  // the table as it stands, merged with what other tabs saved, and the page keeps the file. While
+  // the file is being read afresh from storage (the page shown again) a save would be overwritten
+  // by that, so a page merely hidden saves once that is done; a page being left cannot wait.
+  let reading = false;
+  let keepWanted = false;
+  function keepScores(leaving) {
+    if (!running || hasEnded) return;
+    if (reading && !leaving) {
+      keepWanted = true;
+      return;
+    }
+    keepWanted = false;
+    // The game saves between two of its platform calls, where a run may always be ended: it is
+    // woken from its sleep at once, saves, and sleeps again before this goes on. A game waiting
+    // for the browser's storage instead cannot be woken; it saves when it runs again.
+    if (!sleeping) return;
+    const wakeUp = sleeping.wakeUp;
+    clearTimeout(sleeping.timer);
+    sleeping = null;
+    leavingAsked = true;
+    wakeUp();
+    leavingAsked = false;
+    writeFiles(reportWrite);
+  }
+  let sleeping = null; // the game's sleep: its timer and how to wake it early
+  let leavingAsked = false;
 
   window.addEventListener('keydown', onKey);
   canvas.addEventListener('mousedown', function () {
@@ -83,6 +153,9 @@ Module.zoksPage = (function () {
     if (hasEnded) location.reload();
   });
   document.addEventListener('visibilitychange', onVisibility);
+  window.addEventListener('pagehide', function () {
+    keepScores(true);
+  });
   // Full screen keeps the button, so leaving it takes no key the game might take too.
   document.addEventListener('fullscreenchange', function () {
     document.getElementById('fullscreen').textContent = document.fullscreenElement
@@ -168,19 +241,32 @@ Module.zoksPage = (function () {
       test.paused = paused;
       document.title = paused ? 'zoks (paused)' : 'zoks';
     },
+    sleep: function (ms, wakeUp) {
+      const timer = setTimeout(function () {
+        sleeping = null;
+        wakeUp();
+      }, ms);
+      sleeping = { timer: timer, wakeUp: wakeUp };
+    },
+    takeLeaving: function () {
+      const asked = leavingAsked;
+      leavingAsked = false;
+      return asked;
+    },
     persist: function (done) {
-      FS.syncfs(false, function (error) {
-        if (error) {
-          say('The scores could not be kept in this browser (' + error + ').');
-          console.warn('zoks: the scores could not be kept in this browser: ' + error);
-        }
+      writeFiles(function (error) {
+        reportWrite(error);
         done(!error);
       });
     },
     reload: function (done) {
+      reading = true;
       FS.syncfs(true, function (error) {
+        reading = false;
         if (error) console.warn('zoks: the kept scores could not be read again: ' + error);
         done(!error);
+        // The game has gone on to its next pause; a save asked for meanwhile is made now.
+        if (keepWanted && document.hidden) keepScores(false);
       });
     },
     ended: function (status) {

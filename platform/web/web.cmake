@@ -41,7 +41,7 @@ set_target_properties(zoks_web PROPERTIES
 target_link_options(zoks_web PRIVATE
   -sENVIRONMENT=web
   # The game's busy waits sleep into the browser and come back (see platform/web/WebPc.h).
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[emscripten_sleep,zoks_web_sync_files,zoks_web_reload_files]
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[zoks_web_sleep,zoks_web_sync_files,zoks_web_reload_files]
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[ccall]
   -lidbfs.js

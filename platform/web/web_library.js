@@ -40,6 +40,16 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
+  // Suspends the game for `ms` milliseconds, or until the page wakes it early (page.js).
+  zoks_web_sleep: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.zoksPage.sleep(ms, wakeUp);
+    });
+  },
+  // 1 once after the page woke the game early to save before it is hidden or left.
+  zoks_web_take_leaving: function () {
+    return Module.zoksPage.takeLeaving() ? 1 : 0;
+  },
   zoks_web_ended: function (status) {
     Module.zoksPage.ended(status);
   },

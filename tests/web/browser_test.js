@@ -2,7 +2,8 @@
 // the start-up question, the title equal to the headless PC's screenshot of it (video memory
 // read back from the page, and one real screenshot of the canvas), a column falling at the
 // headless PC's pace against the wall clock, a game played to the score board with a name
-// typed and N answered, the name still on the board after a reload, and no console error.
+// typed and N answered, the name still on the board after a reload, a game named and Y answered
+// kept when the tab is hidden and reloaded, and no console error.
 // Args: SITE_DIR NATIVE_BUILD_DIR [PART]. Needs playwright-core on NODE_PATH.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
@@ -363,6 +364,21 @@ async function tableOf(page) {
   return Buffer.from(await page.evaluate(() => Array.from(FS.readFile(window.zoksTest.scoreFile))));
 }
 
+// Score.dat as the browser's storage holds it for the page.
+async function storedTable(page) {
+  return Buffer.from(await page.evaluate(() => new Promise((resolve, reject) => {
+    IDBFS.getDB('/home/web_user/.local/share/zoks', (error, db) => {
+      if (error) return reject(error);
+      const get = db.transaction([IDBFS.DB_STORE_NAME]).objectStore(IDBFS.DB_STORE_NAME)
+        .get(window.zoksTest.scoreFile);
+      get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : []);
+      get.onerror = () => reject(get.error);
+    });
+  })));
+}
+
+const namesOf = (table) => [0, 1, 2, 3, 4].map((k) => table.toString('latin1', 14 * k + 2, 14 * k + 14));
+
 // Types a name at the score board, answers N and waits for the end; gives what the page says.
 async function nameAndLeave(page, name) {
   await page.keyboard.type(name);
@@ -458,6 +474,58 @@ const parts = {
       check(names.includes(name), `the kept table lacks "${name.trim()}": ${names.join('|')}`);
     }
     console.log(`after a reload the browser's storage holds the table: ${names.join('|')}`);
+    await done();
+  },
+
+  // 5. A game named on the board and Y answered: its entry is only in the game's memory. The
+  // tab is hidden, as the browser hides it when the player switches away or closes it, and the
+  // page keeps the entry; reloaded without N, the page reads it back and the board shows it.
+  async leave() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
+    const { page, url, done } = await openPage();
+    await toTheTitle(page, url, first);
+    await page.keyboard.press('Enter');
+    await sleep(2000);
+    await dropColumns(page);
+    await waitForFrame(page, first.board, 'the score board of the first game', 30);
+    await page.keyboard.press('Shift+KeyW');
+    await page.keyboard.type('ebby');
+    await page.keyboard.press('Enter');
+    await sleep(4000); // the letters' colour animation; keys typed meanwhile are thrown away
+    await page.keyboard.press('y');
+    await sleep(1500);
+    const afterY = await page.evaluate(() => window.zoksTest.frame());
+    check(frameDifference(afterY, first.board) !== '', 'after Y the score board is still shown');
+    check(await page.evaluate(() => window.zoksTest.state.ended) === null, 'the game ended after Y');
+    check(!namesOf(await storedTable(page)).includes('Webby       '),
+      'the browser kept Webby before the tab was hidden');
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitFor(page, 'the pause', () => window.zoksTest.state.paused, 5);
+    const until = Date.now() + 5000;
+    while (!namesOf(await storedTable(page)).includes('Webby       ')) {
+      if (Date.now() > until) {
+        fail(`hidden, the page did not keep Webby: ${namesOf(await storedTable(page)).join('|')}`);
+      }
+      await sleep(50);
+    }
+    await page.reload();
+    await waitFor(page, 'the start-up question after the reload',
+      () => window.zoksTest.state.questionMs, 10);
+    const kept = await tableOf(page);
+    check(namesOf(kept).includes('Webby       '),
+      `after the reload the table lacks Webby: ${namesOf(kept).join('|')}`);
+    const second = headlessRun('second', kept, { board: kBoardAt });
+    await answerQuestion(page);
+    await waitForFrame(page, first.title, 'the title after the reload', 10);
+    await page.keyboard.press('Enter');
+    await sleep(2000);
+    await dropColumns(page);
+    await waitForFrame(page, second.board, 'the score board after the reload', 30);
+    console.log(`hidden after Y, the page kept the table; reloaded, the board shows it: ` +
+      namesOf(kept).join('|'));
     await done();
   },
 
