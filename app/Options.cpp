@@ -64,7 +64,7 @@ enum class Kind { Switch, Value, Command };
 // One option. A switch sets `flag` (to the opposite with `inverted`); a value option is read by
 // `set`, which gives the reason for a bad value as "takes ..., not 'x'"; `show` gives the value
 // as the settings file writes it, "" when it is not set.
-struct Spec {
+struct OptionRow {
   const char* name;
   Kind kind;
   const char* value;  // what it takes, for --help and the settings file's examples
@@ -76,7 +76,7 @@ struct Spec {
   std::string (*show)(const Options&);
 };
 
-const Spec kSpecs[] = {
+const OptionRow kOptionRows[] = {
     {"monitor", Kind::Value, "C|M", "answer the start-up question (colour or mono zoks)", false,
      nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
@@ -207,8 +207,8 @@ const Spec kSpecs[] = {
     {"version", Kind::Command, "", "", false, &Options::version, false, nullptr, nullptr},
 };
 
-const Spec* FindSpec(std::string_view name) {
-  for (const Spec& s : kSpecs) {
+const OptionRow* FindOptionRow(std::string_view name) {
+  for (const OptionRow& s : kOptionRows) {
     if (name == s.name) return &s;
   }
   return nullptr;
@@ -268,9 +268,9 @@ bool SetBinding(Options& o, std::string_view name, std::string_view value, std::
 
 // Sets one option; `value` is nothing for a switch named alone on the command line.
 // `reason` gets the part after the option's name: "takes ..., not 'x'".
-bool Apply(Options& o, const Spec& spec, std::optional<std::string_view> value,
+bool Apply(Options& o, const OptionRow& row, std::optional<std::string_view> value,
            std::string& reason) {
-  if (spec.kind != Kind::Value) {
+  if (row.kind != Kind::Value) {
     bool on = true;
     if (value) {
       const std::optional<bool> parsed = ParseSwitch(*value);
@@ -280,14 +280,14 @@ bool Apply(Options& o, const Spec& spec, std::optional<std::string_view> value,
       }
       on = *parsed;
     }
-    o.*spec.flag = on != spec.inverted;
+    o.*row.flag = on != row.inverted;
     return true;
   }
   if (!value) {
     reason = "needs a value";
     return false;
   }
-  return spec.set(o, *value, reason);
+  return row.set(o, *value, reason);
 }
 
 }  // namespace
@@ -299,7 +299,7 @@ std::string UsageText() {
     if (left.size() < 27) left.resize(27, ' ');
     text += left + std::string(help) + "\n";
   };
-  for (const Spec& s : kSpecs) {
+  for (const OptionRow& s : kOptionRows) {
     if (s.kind == Kind::Command) continue;
     std::string left = std::string("--") + s.name;
     if (s.kind == Kind::Value) left += std::string(" ") + s.value;
@@ -325,12 +325,12 @@ bool ApplySetting(Options& o, std::string_view name, std::string_view value, std
       return false;
     }
   } else {
-    const Spec* spec = FindSpec(name);
-    if (!spec) {
+    const OptionRow* row = FindOptionRow(name);
+    if (!row) {
       error = "unknown setting '" + std::string(name) + "'";
       return false;
     }
-    if (spec->kind == Kind::Command) {
+    if (row->kind == Kind::Command) {
       error = "'" + std::string(name) + "' is a command, not a setting";
       return false;
     }
@@ -338,7 +338,7 @@ bool ApplySetting(Options& o, std::string_view name, std::string_view value, std
       error = std::string(name) + " needs a value";
       return false;
     }
-    if (!Apply(o, *spec, value, reason)) {
+    if (!Apply(o, *row, value, reason)) {
       error = std::string(name) + " " + reason;
       return false;
     }
@@ -368,13 +368,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, c
       value = name.substr(eq + 1);
       name = name.substr(0, eq);
     }
-    const Spec* spec = FindSpec(name);
+    const OptionRow* row = FindOptionRow(name);
     const PlayerAction* action = FindBinding(name);
-    if (!spec && !action) {
+    if (!row && !action) {
       error = "unknown option '--" + std::string(name) + "'";
       return std::nullopt;
     }
-    if (!value && (action || spec->kind == Kind::Value)) {
+    if (!value && (action || row->kind == Kind::Value)) {
       if (i + 1 >= argc) {
         error = "--" + std::string(name) + " needs a value";
         return std::nullopt;
@@ -385,7 +385,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, c
     if (name == "screenshot-at" && !onCommandLine.count(name)) o.screenshots.clear();
     std::string reason;
     const bool ok =
-        action ? SetBinding(o, name, *value, reason, check) : Apply(o, *spec, value, reason);
+        action ? SetBinding(o, name, *value, reason, check) : Apply(o, *row, value, reason);
     if (!ok) {
       error = "--" + std::string(name) + " " + reason;
       return std::nullopt;
@@ -410,7 +410,7 @@ std::vector<SettingLine> CurrentSettings(const Options& o) {
     if (!byDefault.empty()) line.example = byDefault;
     lines.push_back(line);
   };
-  for (const Spec& s : kSpecs) {
+  for (const OptionRow& s : kOptionRows) {
     if (s.kind == Kind::Command) continue;
     SettingLine line{s.name, "", false, s.value, s.help};
     if (s.headlessOnly) line.help += " (--headless runs)";
