@@ -135,6 +135,30 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return std::string(o.aspect ? "on" : "off"); }},
+    {"filter", Kind::Value, "sharp|nearest|linear",
+     "enlarge by whole multiples then smoothly (sharp), whole only, or smoothly", false, nullptr,
+     false,
+     [](Options& o, std::string_view v, std::string& why) {
+       const std::optional<PictureFilter> filter = ParsePictureFilter(v);
+       if (!filter) {
+         why = "takes sharp, nearest or linear" + Not(v);
+         return false;
+       }
+       o.filter = *filter;
+       return true;
+     },
+     [](const Options& o) { return std::string(PictureFilterName(o.filter)); }},
+    {"vsync", Kind::Value, "on|off", "show each frame at the display's refresh (on)", false,
+     nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       if (v != "on" && v != "off") {
+         why = "takes on or off" + Not(v);
+         return false;
+       }
+       o.vsync = v == "on";
+       return true;
+     },
+     [](const Options& o) { return std::string(o.vsync ? "on" : "off"); }},
     {"volume", Kind::Value, "N", "loudness of the sound, 0 to 100 (70)", false, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        uint64_t volume = 0;

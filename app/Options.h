@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PictureFit.h"
+
 namespace zoks {
 
 struct Screenshot {
@@ -33,6 +35,8 @@ struct Options {
   bool fullscreen = false;
   int scale = 0;  // 0: fit the desktop
   bool aspect = true;
+  PictureFilter filter = PictureFilter::Sharp;
+  bool vsync = true;
   bool sound = true;
   bool pauseWhenHidden = true;
   int volume = 70;  // 0 to 100

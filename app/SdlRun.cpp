@@ -76,6 +76,8 @@ int RunSdl(const Options& options, const GameFiles& files) {
   settings.fullscreen = options.fullscreen;
   settings.scale = options.scale;
   settings.aspect = options.aspect;
+  settings.filter = options.filter;
+  settings.vsync = options.vsync;
   settings.sound = options.sound;
   settings.pauseWhenHidden = options.pauseWhenHidden;
   settings.volume = options.volume;

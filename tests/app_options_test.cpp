@@ -34,7 +34,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->wavFile, "s.wav");
 
   const auto w = Parse({"--fullscreen", "--scale", "3", "--aspect", "off", "--no-sound",
-                        "--no-pause", "--record", "r.txt"},
+                        "--no-pause", "--record", "r.txt", "--filter", "linear", "--vsync", "off"},
                        error);
   ASSERT_TRUE(w) << error;
   EXPECT_TRUE(w->fullscreen);
@@ -43,6 +43,17 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_FALSE(w->sound);
   EXPECT_FALSE(w->pauseWhenHidden);
   EXPECT_EQ(w->recordFile, "r.txt");
+  EXPECT_EQ(w->filter, PictureFilter::Linear);
+  EXPECT_FALSE(w->vsync);
+
+  // The picture's defaults: sharp scaling in step with the display.
+  const auto d = Parse({}, error);
+  ASSERT_TRUE(d) << error;
+  EXPECT_EQ(d->filter, PictureFilter::Sharp);
+  EXPECT_TRUE(d->vsync);
+  const auto n = Parse({"--filter", "nearest"}, error);
+  ASSERT_TRUE(n) << error;
+  EXPECT_EQ(n->filter, PictureFilter::Nearest);
 }
 
 // The seed takes the whole unsigned 64-bit range, leading zeros and all.
@@ -84,6 +95,9 @@ TEST(Options, RefusesBadOptionsWithAReason) {
        "--screenshot-at takes SECONDS:FILE.png, not '3.png'"},
       {{"--scale", "0"}, "--scale takes a whole number from 1 to 16, not '0'"},
       {{"--aspect", "wide"}, "--aspect takes on or off, not 'wide'"},
+      {{"--filter", "smooth"}, "--filter takes sharp, nearest or linear, not 'smooth'"},
+      {{"--filter"}, "--filter needs a value"},
+      {{"--vsync", "yes"}, "--vsync takes on or off, not 'yes'"},
       {{"--keys", "k.txt"}, "--keys, --until, --screenshot-at and --wav belong to --headless runs"},
   };
   for (const Case& c : cases) {

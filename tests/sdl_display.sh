@@ -1,7 +1,7 @@
 #!/bin/bash
-# What the window shows: the screen's pixels through the palette, 320 x 200 at 4:3 (or square
-# with --aspect off), scaled by nearest neighbour so every pixel stays sharp: the window is, pixel
-# for pixel, the F12 screenshot enlarged with a point filter. A resized window letterboxes the
+# What the window shows with --filter nearest: the screen's pixels through the palette, 320 x 200
+# at 4:3 (or square with --aspect off), scaled by nearest neighbour so every pixel stays hard: the
+# window is, pixel for pixel, the F12 screenshot enlarged with a point filter. A resized window letterboxes the
 # largest whole multiple; the text screen is shown the same way. All of it drawn each way the
 # game can draw: its own choice (here, without graphics hardware, straight into the window's
 # pixels) and SDL's OpenGL and software renderers. With a window manager running
@@ -51,7 +51,7 @@ renderer() {
 at_four_by_three() {
   renderer "$1"
   fresh_data
-  start_game --scale 2
+  start_game --scale 2 --filter nearest
   [ "$(geometry)" = 640x480 ] || fail "$how: --scale 2 opened a window of $(geometry), not 640x480"
   keys c
   sleep 0.3
@@ -91,7 +91,7 @@ at_four_by_three() {
 with_square_pixels() {
   renderer "$1"
   fresh_data
-  start_game --scale 2 --aspect off --monitor C
+  start_game --scale 2 --aspect off --monitor C --filter nearest
   [ "$(geometry)" = 640x400 ] || fail "$how: --aspect off opened a window of $(geometry), not 640x400"
   wait_picture
   screenshot "$WORK/title.png"
@@ -120,7 +120,7 @@ part_full_screen() {
   trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
   sleep 1
   fresh_data
-  start_game --fullscreen --monitor C
+  start_game --fullscreen --monitor C --filter nearest
   sleep 1
   [ "$(geometry)" = 1280x1024 ] || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
   wait_picture

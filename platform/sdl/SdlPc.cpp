@@ -28,18 +28,21 @@ namespace {
 // on the many calls of a polling loop.
 constexpr int64_t kSyncSimUs = 1000;
 constexpr int kSyncCalls = 128;
-// When the simulated PC is this far ahead of the wall clock it sleeps, until a little past the
-// moment it is due: it then runs a short stretch without sleeping. Fewer wake-ups, and never
-// more than a few ms out of step.
+// When the simulated PC is this far ahead of the wall clock it rests, until a little past the
+// moment it is due: it then runs a short stretch without resting. Fewer wake-ups, and never
+// more than a few ms out of step. A key ends the rest at once, so the game reads it at once.
 constexpr int64_t kAheadUs = 2000;
 constexpr int64_t kSleepPastUs = 4000;
-// Sleeps last at most this long, so events are looked at in between.
+// Rests last at most this long between looks at the wall clock.
 constexpr int64_t kSleepChunkUs = 8000;
 // Further behind than this (a dragged window, a stopped process) and the simulated PC does not
 // race to catch up: the wall clock's reference moves instead.
 constexpr int64_t kMaxLagUs = 250000;
-// Events are looked at this often while the game runs: keys wait at most this long.
-constexpr int64_t kPumpUs = 6000;
+// While the game runs without resting, events are looked at this often.
+constexpr int64_t kPumpUs = 1000;
+// With vsync a frame is handed over this long before the refresh it is meant for: the present
+// then waits about this long, and the frame is the newest the simulated PC has drawn.
+constexpr int64_t kVsyncLeadUs = 2000;
 // The text cursor blinks every 16 display frames.
 constexpr int64_t kBlinkUs = 16 * kFrameUs;
 // A held d-pad button repeats like a PC keyboard's default typematic: after half a second,
@@ -102,10 +105,14 @@ SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(Wal
   std::vector<std::string> warnings;
   bindings_ = SdlBindings(settings.bindings, &warnings);
   for (const std::string& w : warnings) std::cerr << "zoks: " << w << "\n";
+  if (const char* log = std::getenv("ZOKS_PRESENT_LOG"); log && *log) {
+    presentLog_ = std::fopen(log, "w");
+  }
 }
 
 SdlPc::~SdlPc() {
   if (gWindowOwner == this) gWindowOwner = nullptr;
+  if (presentLog_) std::fclose(presentLog_);
   speaker_.reset();  // the audio thread stops before anything it might touch goes
   if (window_ && settings_.keepPlace) {
     NoteWindowedPlace();
@@ -169,7 +176,16 @@ bool SdlPc::Open(std::string& error) {
     }
   }
   screen_ = std::make_unique<SdlScreen>();
-  if (!screen_->Open(window_, settings_.aspect, error)) return false;
+  SdlScreenSettings picture;
+  picture.aspect = settings_.aspect;
+  picture.filter = settings_.filter;
+  picture.vsync = settings_.vsync;
+  if (!screen_->Open(window_, picture, error)) return false;
+  ReadRefreshRate();
+  if (presentLog_) {
+    std::fprintf(presentLog_, "# %s, a refresh every %lld us\n", screen_->Describe().c_str(),
+                 static_cast<long long>(refreshUs_));
+  }
   SDL_StopTextInput();
   gWindowOwner = this;
   CatchXConnectionLoss();
@@ -220,27 +236,52 @@ void SdlPc::ThrowIfQuit() {
 
 void SdlPc::Sync() {
   ThrowIfQuit();
-  int64_t wall = WallUs();
-  const auto ahead = [&] { return (Now() - simBaseUs_) - (wall - wallBaseUs_); };
-  if (ahead() < -kMaxLagUs) wallBaseUs_ = wall - (Now() - simBaseUs_);
-  if (wall - lastPumpUs_ >= kPumpUs) {
-    PumpEvents(wall);
-    wall = WallUs();  // a pause may have gone by
+  const int64_t wall = WallUs();
+  if ((Now() - simBaseUs_) - (wall - wallBaseUs_) < -kMaxLagUs) {
+    wallBaseUs_ = wall - (Now() - simBaseUs_);
   }
-  PresentIfDue(wall, false);
+  if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
+  PresentIfDue(WallUs());
   if (speaker_) speaker_->Publish(GetSpeaker(), Now());
-  if (ahead() > kAheadUs) {
-    for (;;) {
-      wall = WallUs();
-      const int64_t until = (Now() - simBaseUs_) + wallBaseUs_ + kSleepPastUs;
-      if (wall >= until) break;
-      std::this_thread::sleep_for(std::chrono::microseconds(std::min(until - wall, kSleepChunkUs)));
-      wall = WallUs();
-      if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
-      PresentIfDue(WallUs(), false);
-    }
-  }
+  if ((Now() - simBaseUs_) - (WallUs() - wallBaseUs_) > kAheadUs) Rest();
   ThrowIfQuit();
+}
+
+void SdlPc::Rest() {
+  const int64_t until = (Now() - simBaseUs_) + wallBaseUs_ + kSleepPastUs;
+  const int keys = keysDelivered_;
+  // Video memory does not change while the game rests: a changed frame waits only for its
+  // refresh.
+  bool pending = FrameChanged(WallUs());
+  for (;;) {
+    int64_t wall = WallUs();
+    if (pending && wall >= NextPresentUs()) {
+      Present(wall);
+      pending = false;
+      wall = WallUs();
+    }
+    if (wall >= until) break;
+    int64_t wake = std::min(until, wall + kSleepChunkUs);
+    if (pending) wake = std::min(wake, NextPresentUs());
+    if (heldButton_) wake = std::min(wake, nextRepeatUs_);
+    WaitForEvents(wake - wall);
+    if (keysDelivered_ != keys || quitAsked_ || QuitSignalled()) break;
+    // The text cursor blinks, and an uncovered window is drawn again, while the game rests.
+    if (!pending && (exposed_ || Mode() == DisplayMode::Text)) pending = FrameChanged(WallUs());
+  }
+}
+
+void SdlPc::WaitForEvents(int64_t us) {
+  SDL_Event event;
+  bool got = false;
+  if (us >= 1000) {
+    got = SDL_WaitEventTimeout(&event, static_cast<int>(us / 1000)) != 0;
+  } else if (us > 0) {
+    std::this_thread::sleep_for(std::chrono::microseconds(us));
+  }
+  const int64_t wall = WallUs();
+  if (got) HandleEvent(event, wall);
+  PumpEvents(wall);
 }
 
 bool SdlPc::Hidden() const {
@@ -268,7 +309,7 @@ void SdlPc::WaitWhilePaused() {
   // looks at it. The window shows the picture dimmed, with "PAUSED" over it.
   SDL_SetWindowTitle(window_, "zoks (paused)");
   if (speaker_) speaker_->Publish(GetSpeaker(), Now());
-  PresentIfDue(WallUs(), true);
+  Present(WallUs());
   while (Paused() && !quitAsked_ && !QuitSignalled()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, 100)) {
@@ -276,7 +317,7 @@ void SdlPc::WaitWhilePaused() {
       HandleEvent(event, wall);
       while (SDL_PollEvent(&event)) HandleEvent(event, wall);
     }
-    if (exposed_) PresentIfDue(WallUs(), true);
+    if (exposed_) Present(WallUs());
   }
   heldButton_.reset();
   wallBaseUs_ = WallUs() - (Now() - simBaseUs_);
@@ -318,6 +359,10 @@ void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
           break;
         case SDL_WINDOWEVENT_MOVED:
           NoteWindowedPlace();
+          break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          ReadRefreshRate();
+          exposed_ = true;
           break;
         case SDL_WINDOWEVENT_EXPOSED:
           exposed_ = true;
@@ -423,6 +468,10 @@ void SdlPc::Deliver(KeyPress key) {
     if (name.empty()) return;
     *settings_.record << ScriptTime(Now()) << ' ' << name << '\n' << std::flush;
   }
+  if (presentLog_) {
+    std::fprintf(presentLog_, "key %lld\n", static_cast<long long>(AbsoluteUs(WallUs())));
+  }
+  ++keysDelivered_;
   PushKey(key);
 }
 
@@ -503,55 +552,94 @@ void SdlPc::TakeScreenshot() {
   }
 }
 
-void SdlPc::PresentIfDue(int64_t wallUs, bool force) {
-  if (exposed_) force = true;
-  if (!force && wallUs - lastPresentUs_ < kFrameUs) return;
-  lastPresentUs_ = wallUs;
-  bool changed = force || !shownValid_ || Mode() != shownMode_;
+void SdlPc::ReadRefreshRate() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  int hz = 0;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) hz = mode.refresh_rate;
+  // A display that does not say (a virtual one) is taken for the common 60 Hz.
+  if (hz < 24 || hz > 500) hz = 60;
+  refreshUs_ = 1'000'000 / hz;
+}
+
+int64_t SdlPc::AbsoluteUs(int64_t wallUs) const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(wallOrigin_.time_since_epoch())
+             .count() +
+         wallUs;
+}
+
+int64_t SdlPc::NextPresentUs() const {
+  if (exposed_) return lastPresentUs_;
+  if (!screen_->Vsynced()) return lastPresentUs_ + refreshUs_;
+  // The first refresh after the one the last frame went out for, less the lead.
+  const int64_t after = lastPresentUs_ + kVsyncLeadUs;
+  int64_t n = (after - refreshAnchorUs_) / refreshUs_ + 1;
+  if (after < refreshAnchorUs_) n = 0;
+  return refreshAnchorUs_ + n * refreshUs_ - kVsyncLeadUs;
+}
+
+bool SdlPc::FrameChanged(int64_t wallUs) const {
+  if (exposed_ || !shownValid_ || Mode() != shownMode_) return true;
+  if (Mode() == DisplayMode::Graphics) {
+    return std::memcmp(VideoMemory(), shownVideo_.data(), kScreenBytes) != 0 ||
+           Palette() != shownPalette_;
+  }
+  const bool cursorOn = (wallUs / kBlinkUs) % 2 == 0;
+  const int cursor = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
+  return TextCells() != shownText_ || cursor != shownCursor_;
+}
+
+void SdlPc::PresentIfDue(int64_t wallUs) {
+  if (wallUs >= NextPresentUs() && FrameChanged(wallUs)) Present(wallUs);
+}
+
+void SdlPc::Present(int64_t wallUs) {
+  const bool force = exposed_;
   int w = kScreenWidth, h = kScreenHeight;
   if (Mode() == DisplayMode::Graphics) {
     const uint8_t* video = VideoMemory();
-    if (changed || std::memcmp(video, shownVideo_.data(), kScreenBytes) != 0 ||
-        Palette() != shownPalette_) {
-      std::memcpy(shownVideo_.data(), video, kScreenBytes);
-      shownPalette_ = Palette();
-      // The DAC's 6-bit levels as the 8-bit levels of the window.
-      uint32_t colours[256];
-      for (int i = 0; i < 256; ++i) {
-        colours[i] = 0xFF000000u | (uint32_t{Scale6To8(shownPalette_[i * 3])} << 16) |
-                     (uint32_t{Scale6To8(shownPalette_[i * 3 + 1])} << 8) |
-                     uint32_t{Scale6To8(shownPalette_[i * 3 + 2])};
-      }
-      frame_.resize(kScreenBytes);
-      for (int i = 0; i < kScreenBytes; ++i) frame_[static_cast<size_t>(i)] = colours[video[i]];
-      changed = true;
+    std::memcpy(shownVideo_.data(), video, kScreenBytes);
+    shownPalette_ = Palette();
+    // The DAC's 6-bit levels as the 8-bit levels of the window.
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) {
+      colours[i] = 0xFF000000u | (uint32_t{Scale6To8(shownPalette_[i * 3])} << 16) |
+                   (uint32_t{Scale6To8(shownPalette_[i * 3 + 1])} << 8) |
+                   uint32_t{Scale6To8(shownPalette_[i * 3 + 2])};
     }
+    frame_.resize(kScreenBytes);
+    for (int i = 0; i < kScreenBytes; ++i) frame_[static_cast<size_t>(i)] = colours[video[i]];
   } else {
     w = kTextPictureWidth;
     h = kTextPictureHeight;
     const bool cursorOn = (wallUs / kBlinkUs) % 2 == 0;
-    const int cursor = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
-    if (changed || TextCells() != shownText_ || cursor != shownCursor_) {
-      shownText_ = TextCells();
-      shownCursor_ = cursor;
-      RenderTextScreen(*this, cursorOn, textRgb_);
-      frame_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-      for (size_t i = 0; i < frame_.size(); ++i) {
-        frame_[i] = 0xFF000000u | (uint32_t{textRgb_[i * 3]} << 16) |
-                    (uint32_t{textRgb_[i * 3 + 1]} << 8) | uint32_t{textRgb_[i * 3 + 2]};
-      }
-      changed = true;
+    shownText_ = TextCells();
+    shownCursor_ = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
+    RenderTextScreen(*this, cursorOn, textRgb_);
+    frame_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < frame_.size(); ++i) {
+      frame_[i] = 0xFF000000u | (uint32_t{textRgb_[i * 3]} << 16) |
+                  (uint32_t{textRgb_[i * 3 + 1]} << 8) | uint32_t{textRgb_[i * 3 + 2]};
     }
   }
   shownMode_ = Mode();
   shownValid_ = true;
   exposed_ = false;
-  if (!changed) return;
+  const uint32_t* shown = frame_.data();
   if (Paused()) {
     DrawPausedPicture(frame_.data(), w, h, pausedFrame_);
-    screen_->Show(pausedFrame_.data(), w, h, force);
-  } else {
-    screen_->Show(frame_.data(), w, h, force);
+    shown = pausedFrame_.data();
+  }
+  if (!screen_->Show(shown, w, h, force)) return;
+  const int64_t end = WallUs();
+  lastPresentUs_ = wallUs;
+  // A present that waited for the refresh ended at it: the refreshes that follow are counted
+  // from there.
+  if (screen_->Vsynced() && end - wallUs >= kVsyncLeadUs / 2) refreshAnchorUs_ = end;
+  if (presentLog_) {
+    std::fprintf(presentLog_, "present %lld %lld\n", static_cast<long long>(AbsoluteUs(wallUs)),
+                 static_cast<long long>(AbsoluteUs(end)));
+    std::fflush(presentLog_);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -38,14 +39,26 @@ class SdlPc : public Pc {
  private:
   using WallClock = std::chrono::steady_clock;
   int64_t WallUs() const;
+  // A wall time as the system's monotonic clock counts it, for the present log.
+  int64_t AbsoluteUs(int64_t wallUs) const;
   // The slow part of Idle: events, pacing, the screen and the speaker.
   void Sync();
   void PumpEvents(int64_t wallUs);
+  // Waits up to `us` for an event, then handles every event that came.
+  void WaitForEvents(int64_t us);
+  // Sleeps until simulated time is due, or a key comes.
+  void Rest();
   void HandleEvent(const SDL_Event& event, int64_t wallUs);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleButtonDown(uint8_t button, int64_t wallUs);
   void Deliver(KeyPress key);
-  void PresentIfDue(int64_t wallUs, bool force);
+  // Whether the window shows something other than the simulated screen now.
+  bool FrameChanged(int64_t wallUs) const;
+  // The earliest wall time at which the next frame may be shown: one per display refresh.
+  int64_t NextPresentUs() const;
+  void PresentIfDue(int64_t wallUs);
+  void Present(int64_t wallUs);
+  void ReadRefreshRate();
   void ToggleFullscreen();
   // The remembered place, if its display is still there and the window would lie on it.
   std::optional<WindowPlace> PlaceToRestore() const;
@@ -71,7 +84,14 @@ class SdlPc : public Pc {
   int64_t lastSyncSimUs_ = 0;
   int callsSinceSync_ = 0;
   int64_t lastPumpUs_ = -1'000'000;
+  int keysDelivered_ = 0;
+
+  // Presenting: at most once per display refresh. With vsync, just before the refresh the
+  // last waiting present ended at (then the newest frame goes out with no time lost).
+  int64_t refreshUs_ = 16667;
   int64_t lastPresentUs_ = -1'000'000;
+  int64_t refreshAnchorUs_ = 0;
+  std::FILE* presentLog_ = nullptr;  // ZOKS_PRESENT_LOG: each present's wall times, for benchmarks
 
   // What the window shows now, so a frame that would look the same is not drawn again.
   bool shownValid_ = false;

@@ -32,54 +32,38 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-// For each of n frame pixels, the first of m window pixels showing it, by nearest neighbour
-// sampling at pixel centres (window pixel d shows frame pixel floor((d + 1/2) n / m)); entry n
-// is m.
-void FirstCovering(int n, int m, std::vector<int>& first) {
-  first.assign(static_cast<size_t>(n) + 1, m);
-  for (int d = m - 1; d >= 0; --d) {
-    const int s =
-        static_cast<int>((static_cast<int64_t>(2 * d + 1) * n) / (2 * static_cast<int64_t>(m)));
-    first[static_cast<size_t>(s)] = d;
+// A blend of two colours, weight / 256 of b.
+uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
+  const uint32_t green = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8) & 0x00FF00u;
+  return 0xFF000000u | redBlue | green;
+}
+
+// The window pixels [first, last) whose taps show any of the frame pixels [s0, s1].
+void WindowSpan(const std::vector<FilterTap>& taps, int s0, int s1, int& first, int& last) {
+  const int m = static_cast<int>(taps.size());
+  first = 0;
+  while (first < m) {
+    const FilterTap& t = taps[static_cast<size_t>(first)];
+    if ((t.weight ? t.second : t.first) >= s0) break;
+    ++first;
   }
-  // Frame pixels no window pixel shows (a window smaller than the frame) start where the next does.
-  for (int s = n - 1; s >= 0; --s) {
-    first[static_cast<size_t>(s)] =
-        std::min(first[static_cast<size_t>(s)], first[static_cast<size_t>(s) + 1]);
-  }
+  last = m;
+  while (last > first && taps[static_cast<size_t>(last) - 1].first > s1) --last;
 }
 
 }  // namespace
 
-SDL_Rect PictureRect(int w, int h, bool aspect) {
-  const int uw = 320;
-  const int uh = aspect ? 240 : 200;
-  const int scale = std::min(w / uw, h / uh);
-  SDL_Rect r{};
-  if (scale >= 1) {
-    // Whole multiples keep every pixel the same width; at 4:3 every fifth row is repeated.
-    r.w = uw * scale;
-    r.h = uh * scale;
-  } else if (static_cast<int64_t>(w) * uh < static_cast<int64_t>(h) * uw) {
-    r.w = w;
-    r.h = w * uh / uw;
-  } else {
-    r.h = h;
-    r.w = h * uw / uh;
-  }
-  r.x = (w - r.w) / 2;
-  r.y = (h - r.h) / 2;
-  return r;
-}
-
 SdlScreen::~SdlScreen() {
+  if (enlarged_) SDL_DestroyTexture(enlarged_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
-bool SdlScreen::Open(SDL_Window* window, bool aspect, std::string& error) {
+bool SdlScreen::Open(SDL_Window* window, const SdlScreenSettings& settings, std::string& error) {
   window_ = window;
-  aspect_ = aspect;
+  settings_ = settings;
   // A renderer named in SDL_RENDER_DRIVER is always used as asked.
   const char* named = std::getenv("SDL_RENDER_DRIVER");
   const bool rendererNamed = named && *named;
@@ -101,6 +85,7 @@ bool SdlScreen::Open(SDL_Window* window, bool aspect, std::string& error) {
   }
   if (useSurface_) {
     // Straight into the window's pixels (on X11 shared memory), not through another texture.
+    // A window surface has no way to wait for the refresh.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     surface_ = SDL_GetWindowSurface(window_);
     if (surface_ && (surface_->format->format == SDL_PIXELFORMAT_RGB888 ||
@@ -110,21 +95,31 @@ bool SdlScreen::Open(SDL_Window* window, bool aspect, std::string& error) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  const Uint32 vsync = settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  renderer_ = SDL_CreateRenderer(window_, -1, vsync);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | vsync);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     return false;
   }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    vsynced_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  }
   return true;
 }
 
 std::string SdlScreen::Describe() const {
-  if (useSurface_) return "window surface";
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
-  return std::string("renderer ") + (info.name ? info.name : "?");
+  std::string how = "window surface";
+  if (!useSurface_) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    how = std::string("renderer ") + (info.name ? info.name : "?");
+    if (vsynced_) how += ", vsync";
+  }
+  return how + ", " + PictureFilterName(settings_.filter);
 }
 
 void SdlScreen::Resized() {
@@ -134,42 +129,89 @@ void SdlScreen::Resized() {
   }
 }
 
-void SdlScreen::Show(const uint32_t* frame, int w, int h, bool redraw) {
-  if (useSurface_) {
-    ShowOnSurface(frame, w, h, redraw);
-  } else {
-    ShowRendered(frame, w, h);
-  }
+bool SdlScreen::Show(const uint32_t* frame, int w, int h, bool redraw) {
+  return useSurface_ ? ShowOnSurface(frame, w, h, redraw) : ShowRendered(frame, w, h);
 }
 
-void SdlScreen::ShowRendered(const uint32_t* frame, int w, int h) {
+bool SdlScreen::ShowRendered(const uint32_t* frame, int w, int h) {
   if (!texture_ || textureW_ != w || textureH_ != h) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!texture_) return;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    if (!texture_) return false;
     textureW_ = w;
     textureH_ = h;
   }
   SDL_UpdateTexture(texture_, nullptr, frame, w * static_cast<int>(sizeof(uint32_t)));
+  // The drawable's real pixels: on a hi-DPI display more than the window's size in points.
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  const SDL_Rect rect = PictureRect(ow, oh, aspect_);
+  const PictureBox box = FitPicture(ow, oh, settings_.aspect, settings_.filter);
+  const SDL_Rect rect{box.x, box.y, box.w, box.h};
+  SDL_Texture* shown = texture_;
+  SDL_ScaleMode mode =
+      settings_.filter == PictureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  if (settings_.filter == PictureFilter::Sharp) {
+    const int ew = w * WholeFactor(w, box.w);
+    const int eh = h * WholeFactor(h, box.h);
+    if (ew == box.w && eh == box.h) {
+      mode = SDL_ScaleModeNearest;  // a whole multiple: nothing left to filter
+    } else if (targets_) {
+      // The whole-number enlargement with nearest pixels, into a texture filtered from there.
+      if (!enlarged_ || enlargedW_ != ew || enlargedH_ != eh) {
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
+        enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      ew, eh);
+        enlargedW_ = ew;
+        enlargedH_ = eh;
+        if (enlarged_) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+      }
+      if (enlarged_ && SDL_SetRenderTarget(renderer_, enlarged_) == 0) {
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        shown = enlarged_;
+      }
+    }
+  }
+  SDL_SetTextureScaleMode(shown, mode);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &rect);
+  SDL_RenderCopy(renderer_, shown, nullptr, &rect);
   SDL_RenderPresent(renderer_);
+  return true;
 }
 
-void SdlScreen::ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw) {
+const uint32_t* SdlScreen::FilteredRow(const uint32_t* frame, int w, int row, int dx0, int dx1,
+                                       int keepRow) {
+  for (CachedRow& c : rowCache_) {
+    if (c.row == row) return c.pixels.data();
+  }
+  // The row being blended with stays.
+  const size_t slot = rowCache_[0].row == keepRow ? 1 : 0;
+  CachedRow& c = rowCache_[slot];
+  c.row = row;
+  c.pixels.resize(columnTaps_.size());
+  const uint32_t* in = frame + static_cast<size_t>(row) * static_cast<size_t>(w);
+  for (int dx = dx0; dx < dx1; ++dx) {
+    const FilterTap& t = columnTaps_[static_cast<size_t>(dx)];
+    const uint32_t a = in[t.first] | 0xFF000000u;
+    c.pixels[static_cast<size_t>(dx)] =
+        t.weight ? Blend(a, in[t.second], static_cast<uint32_t>(t.weight)) : a;
+  }
+  return c.pixels.data();
+}
+
+bool SdlScreen::ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw) {
   if (!surface_) surface_ = SDL_GetWindowSurface(window_);
-  if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return;
-  const SDL_Rect rect = PictureRect(surface_->w, surface_->h, aspect_);
-  const bool whole = redraw || shownW_ != w || shownH_ != h;
+  if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return false;
+  const PictureBox box = FitPicture(surface_->w, surface_->h, settings_.aspect, settings_.filter);
+  const bool whole = redraw || shownW_ != w || shownH_ != h || box.w != shownBox_.w ||
+                     box.h != shownBox_.h || box.x != shownBox_.x || box.y != shownBox_.y;
   if (whole) {
-    FirstCovering(w, rect.w, firstColumn_);
-    FirstCovering(h, rect.h, firstRow_);
+    FilterTaps(w, box.w, settings_.filter, columnTaps_);
+    FilterTaps(h, box.h, settings_.filter, rowTaps_);
+    shownBox_ = box;
   }
   // The box of frame pixels that changed.
   int x0 = 0, x1 = w - 1, y0 = 0, y1 = h - 1;
@@ -191,48 +233,45 @@ void SdlScreen::ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw) 
       x0 = std::min(x0, a);
       x1 = std::max(x1, b);
     }
-    if (y1 < 0) return;  // nothing changed
+    if (y1 < 0) return false;  // nothing changed
   }
   shown_.assign(frame, frame + static_cast<size_t>(w) * static_cast<size_t>(h));
   shownW_ = w;
   shownH_ = h;
 
+  // The window pixels that show any changed frame pixel.
+  int dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
+  WindowSpan(columnTaps_, x0, x1, dx0, dx1);
+  WindowSpan(rowTaps_, y0, y1, dy0, dy1);
+  for (CachedRow& c : rowCache_) c.row = -1;
+
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
   if (whole) SDL_FillRect(surface_, nullptr, 0);
-  const int dx0 = firstColumn_[static_cast<size_t>(x0)];
-  const int dx1 = firstColumn_[static_cast<size_t>(x1) + 1];  // one past the last
-  const int dy0 = firstRow_[static_cast<size_t>(y0)];
-  const int dy1 = firstRow_[static_cast<size_t>(y1) + 1];
   auto* pixels = static_cast<uint8_t*>(surface_->pixels);
-  const auto rowAt = [&](int dy) {
-    return reinterpret_cast<uint32_t*>(pixels +
-                                       static_cast<ptrdiff_t>(rect.y + dy) * surface_->pitch) +
-           rect.x;
-  };
-  for (int sy = y0; sy <= y1; ++sy) {
-    const int top = firstRow_[static_cast<size_t>(sy)];
-    const int bottom = firstRow_[static_cast<size_t>(sy) + 1];
-    if (top >= bottom) continue;  // a frame row no window row shows
-    uint32_t* out = rowAt(top);
-    const uint32_t* in = frame + static_cast<size_t>(sy) * static_cast<size_t>(w);
-    for (int sx = x0; sx <= x1; ++sx) {
-      const uint32_t colour = in[sx] | 0xFF000000u;
-      for (int dx = firstColumn_[static_cast<size_t>(sx)];
-           dx < firstColumn_[static_cast<size_t>(sx) + 1]; ++dx) {
-        out[dx] = colour;
-      }
+  const size_t span = static_cast<size_t>(std::max(0, dx1 - dx0));
+  for (int dy = dy0; dy < dy1; ++dy) {
+    const FilterTap& t = rowTaps_[static_cast<size_t>(dy)];
+    uint32_t* out =
+        reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(box.y + dy) * surface_->pitch) +
+        box.x;
+    const uint32_t* a = FilteredRow(frame, w, t.first, dx0, dx1, -1);
+    if (!t.weight) {
+      std::memcpy(out + dx0, a + dx0, span * sizeof(uint32_t));
+      continue;
     }
-    for (int dy = top + 1; dy < bottom; ++dy) {
-      std::memcpy(rowAt(dy) + dx0, out + dx0, static_cast<size_t>(dx1 - dx0) * sizeof(uint32_t));
+    const uint32_t* b = FilteredRow(frame, w, t.second, dx0, dx1, t.first);
+    for (int dx = dx0; dx < dx1; ++dx) {
+      out[dx] = Blend(a[dx], b[dx], static_cast<uint32_t>(t.weight));
     }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   if (whole) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    const SDL_Rect dirty{rect.x + dx0, rect.y + dy0, dx1 - dx0, dy1 - dy0};
+    const SDL_Rect dirty{box.x + dx0, box.y + dy0, dx1 - dx0, dy1 - dy0};
     SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
   }
+  return true;
 }
 
 }  // namespace zoks

@@ -1,22 +1,27 @@
 // The window's picture: a frame of 320 x 200 (graphics) or 640 x 400 (text) colours shown at
-// 4:3 or with square pixels, scaled by nearest neighbour into the largest whole multiple that
-// fits, letterboxed. Drawn through SDL's renderer where the graphics hardware does the work; with
-// only a software renderer, drawn straight into the window's own pixels, redrawing just the part
-// of the picture that changed.
+// 4:3 or with square pixels in the window's real pixels (its drawable, which on a hi-DPI display
+// has more pixels than the window has points), filtered sharp, nearest or linear. Drawn through
+// SDL's renderer where the graphics hardware does the work, in step with the display's refresh
+// when vsync is asked for; with only a software renderer, drawn straight into the window's own
+// pixels, redrawing just the part of the picture that changed.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/PictureFit.h"
+
 namespace zoks {
 
-// Where a picture goes in an output of w x h pixels: the largest whole multiple of its 4:3
-// (aspect) or 8:5 shape that fits, centred; smaller than one multiple, the largest rectangle of
-// that shape.
-SDL_Rect PictureRect(int w, int h, bool aspect);
+struct SdlScreenSettings {
+  bool aspect = true;
+  PictureFilter filter = PictureFilter::Sharp;
+  bool vsync = true;
+};
 
 class SdlScreen {
  public:
@@ -26,32 +31,48 @@ class SdlScreen {
   SdlScreen& operator=(const SdlScreen&) = delete;
 
   // Chooses how to draw into the window. False with a reason when nothing works.
-  bool Open(SDL_Window* window, bool aspect, std::string& error);
+  bool Open(SDL_Window* window, const SdlScreenSettings& settings, std::string& error);
   // Shows the frame: w x h pixels of 0xAARRGGBB, rows top first. `redraw` draws all of it even
-  // where it looks as before (the window was uncovered or resized).
-  void Show(const uint32_t* frame, int w, int h, bool redraw);
+  // where it looks as before (the window was uncovered or resized). False when nothing needed
+  // showing.
+  bool Show(const uint32_t* frame, int w, int h, bool redraw);
   // The window's size changed: its pixels must be fetched again.
   void Resized();
-  // For messages: "renderer opengl" or "window surface".
+  // Whether a present waits for the display's refresh (the driver may still not honour it).
+  bool Vsynced() const { return vsynced_; }
+  // For messages: "renderer opengl, vsync, sharp" or "window surface, sharp".
   std::string Describe() const;
 
  private:
-  void ShowRendered(const uint32_t* frame, int w, int h);
-  void ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw);
+  bool ShowRendered(const uint32_t* frame, int w, int h);
+  bool ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw);
+  // Row `row` of the frame filtered across the window columns [dx0, dx1), from a cache of two
+  // rows; a row filtered anew never pushes out `keepRow`.
+  const uint32_t* FilteredRow(const uint32_t* frame, int w, int row, int dx0, int dx1, int keepRow);
 
   SDL_Window* window_ = nullptr;
-  bool aspect_ = true;
-  // The renderer's way.
+  SdlScreenSettings settings_;
+  bool vsynced_ = false;
+  // The renderer's way: the frame as a texture, and for sharp scaling the whole-number
+  // enlargement of it that is then filtered to the last fraction.
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureW_ = 0, textureH_ = 0;
+  SDL_Texture* enlarged_ = nullptr;
+  int enlargedW_ = 0, enlargedH_ = 0;
+  bool targets_ = false;  // the renderer can draw into a texture
   // The window surface's way: the frame now shown, to find what changed.
   bool useSurface_ = false;
   SDL_Surface* surface_ = nullptr;
   std::vector<uint32_t> shown_;
   int shownW_ = 0, shownH_ = 0;
-  std::vector<int> firstColumn_;  // for each frame column, the first window column it covers
-  std::vector<int> firstRow_;     // likewise for rows; one more entry than the frame has
+  PictureBox shownBox_;
+  std::vector<FilterTap> columnTaps_, rowTaps_;
+  struct CachedRow {
+    int row = -1;
+    std::vector<uint32_t> pixels;
+  };
+  std::array<CachedRow, 2> rowCache_;
 };
 
 }  // namespace zoks

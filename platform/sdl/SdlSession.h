@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Pc.h"
+#include "platform/PictureFit.h"
 
 namespace zoks {
 
@@ -27,6 +28,8 @@ struct SdlSettings {
   bool fullscreen = false;
   int scale = 0;  // the window as a multiple of 320 x 240; 0: as large as fits the desktop
   bool aspect = true;
+  PictureFilter filter = PictureFilter::Sharp;
+  bool vsync = true;
   bool sound = true;
   bool pauseWhenHidden = true;
   int volume = 70;                 // the sound's loudness, 0 to 100
