@@ -43,6 +43,8 @@ constexpr int64_t kPumpUs = 1000;
 // With vsync a frame is handed over this long before the refresh it is meant for: the present
 // then waits about this long, and the frame is the newest the simulated PC has drawn.
 constexpr int64_t kVsyncLeadUs = 2000;
+// How far the counted refreshes move per present toward the moment a waiting present ended.
+constexpr int64_t kRefreshStepUs = 250;
 // The text cursor blinks every 16 display frames.
 constexpr int64_t kBlinkUs = 16 * kFrameUs;
 // A held d-pad button repeats like a PC keyboard's default typematic: after half a second,
@@ -255,14 +257,14 @@ void SdlPc::Rest() {
   bool pending = FrameChanged(WallUs());
   for (;;) {
     int64_t wall = WallUs();
-    if (pending && wall >= NextPresentUs()) {
+    if (pending && wall >= NextPresentUs(wall)) {
       Present(wall);
       pending = false;
       wall = WallUs();
     }
     if (wall >= until) break;
     int64_t wake = std::min(until, wall + kSleepChunkUs);
-    if (pending) wake = std::min(wake, NextPresentUs());
+    if (pending) wake = std::min(wake, NextPresentUs(wall));
     if (heldButton_) wake = std::min(wake, nextRepeatUs_);
     WaitForEvents(wake - wall);
     if (keysDelivered_ != keys || quitAsked_ || QuitSignalled()) break;
@@ -568,14 +570,22 @@ int64_t SdlPc::AbsoluteUs(int64_t wallUs) const {
          wallUs;
 }
 
-int64_t SdlPc::NextPresentUs() const {
+int64_t SdlPc::RefreshAtOrAfter(int64_t wallUs) const {
+  const int64_t since = wallUs - refreshAnchorUs_;
+  const int64_t n = since >= 0 ? (since + refreshUs_ - 1) / refreshUs_ : -(-since / refreshUs_);
+  return refreshAnchorUs_ + n * refreshUs_;
+}
+
+int64_t SdlPc::NextPresentUs(int64_t wallUs) const {
   if (exposed_) return lastPresentUs_;
-  if (!screen_->Vsynced()) return lastPresentUs_ + refreshUs_;
-  // The first refresh after the one the last frame went out for, less the lead.
-  const int64_t after = lastPresentUs_ + kVsyncLeadUs;
-  int64_t n = (after - refreshAnchorUs_) / refreshUs_ + 1;
-  if (after < refreshAnchorUs_) n = 0;
-  return refreshAnchorUs_ + n * refreshUs_ - kVsyncLeadUs;
+  // Without vsync, or where a present does not wait (the driver queues the frame for the next
+  // refresh itself): as soon as the frame changed, once per refresh.
+  if (!screen_->Vsynced() || !presentWaited_) return lastPresentUs_ + refreshUs_;
+  // Just before the refresh after the one the last frame went out for; when that has gone by,
+  // just before the coming one.
+  const int64_t next = lastRefreshUs_ + refreshUs_ - kVsyncLeadUs;
+  if (wallUs <= next) return next;
+  return std::max(wallUs, RefreshAtOrAfter(wallUs) - kVsyncLeadUs);
 }
 
 bool SdlPc::FrameChanged(int64_t wallUs) const {
@@ -590,7 +600,7 @@ bool SdlPc::FrameChanged(int64_t wallUs) const {
 }
 
 void SdlPc::PresentIfDue(int64_t wallUs) {
-  if (wallUs >= NextPresentUs() && FrameChanged(wallUs)) Present(wallUs);
+  if (wallUs >= NextPresentUs(wallUs) && FrameChanged(wallUs)) Present(wallUs);
 }
 
 void SdlPc::Present(int64_t wallUs) {
@@ -633,9 +643,21 @@ void SdlPc::Present(int64_t wallUs) {
   if (!screen_->Show(shown, w, h, force)) return;
   const int64_t end = WallUs();
   lastPresentUs_ = wallUs;
-  // A present that waited for the refresh ended at it: the refreshes that follow are counted
-  // from there.
-  if (screen_->Vsynced() && end - wallUs >= kVsyncLeadUs / 2) refreshAnchorUs_ = end;
+  if (screen_->Vsynced()) {
+    lastRefreshUs_ = RefreshAtOrAfter(wallUs);
+    // A present that waited ended at the display's refresh: the refreshes counted here move
+    // toward it, a little at a time, so that a present that is merely slow (a renderer without
+    // graphics hardware) cannot throw the cadence about.
+    presentWaited_ = end - wallUs >= kVsyncLeadUs / 2;
+    if (presentWaited_) {
+      int64_t off = (end - lastRefreshUs_) % refreshUs_;
+      if (off > refreshUs_ / 2) off -= refreshUs_;
+      if (off < -refreshUs_ / 2) off += refreshUs_;
+      const int64_t step = std::clamp<int64_t>(off, -kRefreshStepUs, kRefreshStepUs);
+      refreshAnchorUs_ = lastRefreshUs_ + step;
+      lastRefreshUs_ += step;
+    }
+  }
   if (presentLog_) {
     std::fprintf(presentLog_, "present %lld %lld\n", static_cast<long long>(AbsoluteUs(wallUs)),
                  static_cast<long long>(AbsoluteUs(end)));

@@ -55,7 +55,9 @@ class SdlPc : public Pc {
   // Whether the window shows something other than the simulated screen now.
   bool FrameChanged(int64_t wallUs) const;
   // The earliest wall time at which the next frame may be shown: one per display refresh.
-  int64_t NextPresentUs() const;
+  int64_t NextPresentUs(int64_t wallUs) const;
+  // The first display refresh, as counted here, at or after a moment.
+  int64_t RefreshAtOrAfter(int64_t wallUs) const;
   void PresentIfDue(int64_t wallUs);
   void Present(int64_t wallUs);
   void ReadRefreshRate();
@@ -86,11 +88,14 @@ class SdlPc : public Pc {
   int64_t lastPumpUs_ = -1'000'000;
   int keysDelivered_ = 0;
 
-  // Presenting: at most once per display refresh. With vsync, just before the refresh the
-  // last waiting present ended at (then the newest frame goes out with no time lost).
+  // Presenting: at most once per display refresh; without vsync as soon as the frame changed,
+  // with vsync just before the coming refresh (then the newest frame goes out with no time
+  // lost).
   int64_t refreshUs_ = 16667;
   int64_t lastPresentUs_ = -1'000'000;
-  int64_t refreshAnchorUs_ = 0;
+  int64_t refreshAnchorUs_ = 0;         // one display refresh, as counted here
+  int64_t lastRefreshUs_ = -1'000'000;  // the refresh the last frame went out for
+  bool presentWaited_ = false;          // the last present waited for the refresh
   std::FILE* presentLog_ = nullptr;  // ZOKS_PRESENT_LOG: each present's wall times, for benchmarks
 
   // What the window shows now, so a frame that would look the same is not drawn again.
