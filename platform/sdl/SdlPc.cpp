@@ -144,7 +144,9 @@ bool SdlPc::Open(std::string& error) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale = std::max(1, std::min(usable.w * 9 / 10 / unit.w, usable.h * 9 / 10 / unit.h));
   }
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Hidden until it can be drawn into: choosing the way to draw takes a moment, and keys typed
+  // into a window that shows nothing yet would be lost to the start-up's flush.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const std::optional<WindowPlace> place = PlaceToRestore();
   if (place) {
@@ -201,6 +203,7 @@ bool SdlPc::Open(std::string& error) {
       speaker_.reset();
     }
   }
+  SDL_ShowWindow(window_);
   exposed_ = true;
   return true;
 }
