@@ -302,6 +302,19 @@ wait_picture() {
   fail "the window showed no still picture within $limit s"
 }
 
+# F12, and the picture it wrote, moved to $1 once the game has said that it is written whole.
+f12_screenshot() {
+  local before
+  before=$(grep -c '^zoks: screenshot ' "$WORK/game.log")
+  rm -f "$WORK"/data/zoks-*.png
+  keys F12
+  for _ in $(seq 50); do
+    [ "$(grep -c '^zoks: screenshot ' "$WORK/game.log")" -gt "$before" ] && break
+    sleep 0.1
+  done
+  mv "$WORK"/data/zoks-*.png "$1" 2>/dev/null || fail "${how:-}: F12 wrote no picture"
+}
+
 # Whether two pictures have the same pixels.
 same() {
   [ "$("$COMPARE" -metric AE "$1" "$2" null: 2>&1)" = 0 ]

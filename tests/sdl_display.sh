@@ -14,17 +14,6 @@ SRC=$2
 
 geometry() { xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p'; }
 
-# F12, and the picture it wrote (moved to $1).
-screenshot() {
-  rm -f "$WORK"/data/zoks-*.png
-  keys F12
-  for _ in $(seq 20); do
-    ls "$WORK"/data/zoks-*.png >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  mv "$WORK"/data/zoks-*.png "$1" 2>/dev/null || fail "$how: F12 wrote no picture"
-}
-
 # Whether the window's rectangle WxH+X+Y is the screenshot $1 enlarged to WxH by a point filter,
 # and everything around it black.
 shows() {
@@ -55,7 +44,7 @@ at_four_by_three() {
   [ "$(geometry)" = 640x480 ] || fail "$how: --scale 2 opened a window of $(geometry), not 640x480"
   keys c
   sleep 0.3
-  screenshot "$WORK/text.png"
+  f12_screenshot "$WORK/text.png"
   [ "$("$CONVERT" "$WORK/text.png" -format '%wx%h' info:)" = 640x400 ] || fail "$how: the text screenshot's size"
   # The cursor blinks: try a few times to catch it as the screenshot has it.
   ok=
@@ -66,7 +55,7 @@ at_four_by_three() {
   [ -n "$ok" ] || fail "$how: the text screen is not the screenshot enlarged to 640x480"
   keys Return
   wait_picture
-  screenshot "$WORK/title.png"
+  f12_screenshot "$WORK/title.png"
   [ "$("$CONVERT" "$WORK/title.png" -format '%wx%h' info:)" = 320x200 ] || fail "$how: the title screenshot's size"
   shows "$WORK/title.png" 640x480 +0+0 || fail "$how: the title is not the screenshot enlarged to 640x480"
   # A resized window: the largest whole multiple that fits, 640 x 480 in 1000 x 700, centred.
@@ -94,7 +83,7 @@ with_square_pixels() {
   start_game --scale 2 --aspect off --monitor C --filter nearest
   [ "$(geometry)" = 640x400 ] || fail "$how: --aspect off opened a window of $(geometry), not 640x400"
   wait_picture
-  screenshot "$WORK/title.png"
+  f12_screenshot "$WORK/title.png"
   shows "$WORK/title.png" 640x400 +0+0 || fail "$how: with --aspect off the title is not doubled"
   keys Escape
   wait_game 10
@@ -124,7 +113,7 @@ part_full_screen() {
   sleep 1
   [ "$(geometry)" = 1280x1024 ] || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
   wait_picture
-  screenshot "$WORK/title.png"
+  f12_screenshot "$WORK/title.png"
   shows "$WORK/title.png" 1280x960 +0+32 || fail "$how: full screen does not show the title at 4 x, letterboxed"
   keys alt+Return
   sleep 1

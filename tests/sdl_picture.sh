@@ -12,17 +12,6 @@ SRC=$2
 need_tools
 start_x
 
-# F12, and the picture it wrote (moved to $1).
-screenshot() {
-  rm -f "$WORK"/data/zoks-*.png
-  keys F12
-  for _ in $(seq 20); do
-    ls "$WORK"/data/zoks-*.png >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  mv "$WORK"/data/zoks-*.png "$1" 2>/dev/null || fail "$how: F12 wrote no picture"
-}
-
 # Measures the rows and columns of the window's rectangle WxH+X+Y against the screenshot $1.
 even() {
   local size=$2 at=$3
@@ -40,7 +29,7 @@ check() {
   [ "$(xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p')" = 960x720 ] ||
     fail "$how: --scale 3 did not open a window of 960 x 720"
   wait_picture
-  screenshot "$WORK/title.png"
+  f12_screenshot "$WORK/title.png"
   even "$WORK/title.png" 960x720 +0+0 || fail "$how: rows or columns of uneven size at 960 x 720: $(cat "$WORK/rows.log")"
   grep -q '^rows: .* (ideal 3.60)' "$WORK/rows.log" || fail "$how: not measured at 3.6 rows: $(cat "$WORK/rows.log")"
   echo "$how, 960 x 720: $(tr '\n' ';' <"$WORK/rows.log")"
@@ -64,7 +53,7 @@ how=nearest
 fresh_data
 start_game --scale 3 --monitor C --filter nearest
 wait_picture
-screenshot "$WORK/title.png"
+f12_screenshot "$WORK/title.png"
 if even "$WORK/title.png" 960x720 +0+0; then fail "nearest: the measure found even rows: $(cat "$WORK/rows.log")"; fi
 grep -q '^rows: .* 3.00 to 4.00 window pixels' "$WORK/rows.log" || fail "nearest: not rows of 3 and 4: $(cat "$WORK/rows.log")"
 keys Escape
