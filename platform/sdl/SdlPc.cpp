@@ -603,7 +603,11 @@ bool SdlPc::FrameChanged(int64_t wallUs) const {
 }
 
 void SdlPc::PresentIfDue(int64_t wallUs) {
-  if (wallUs >= NextPresentUs(wallUs) && FrameChanged(wallUs)) Present(wallUs);
+  // Looked at no more often than events are: the game makes thousands of platform calls a
+  // millisecond, and comparing the screen costs more than most of them.
+  if (wallUs < NextPresentUs(wallUs) || wallUs - lastLookUs_ < kPumpUs) return;
+  lastLookUs_ = wallUs;
+  if (FrameChanged(wallUs)) Present(wallUs);
 }
 
 void SdlPc::Present(int64_t wallUs) {

@@ -93,6 +93,7 @@ class SdlPc : public Pc {
   // lost).
   int64_t refreshUs_ = 16667;
   int64_t lastPresentUs_ = -1'000'000;
+  int64_t lastLookUs_ = -1'000'000;     // when the screen was last compared with the window
   int64_t refreshAnchorUs_ = 0;         // one display refresh, as counted here
   int64_t lastRefreshUs_ = -1'000'000;  // the refresh the last frame went out for
   bool presentWaited_ = false;          // the last present waited for the refresh
