@@ -625,7 +625,8 @@ void SdlPc::Present(int64_t wallUs) {
                    uint32_t{Scale6To8(shownPalette_[i * 3 + 2])};
     }
     frame_.resize(kScreenBytes);
-    for (int i = 0; i < kScreenBytes; ++i) frame_[static_cast<size_t>(i)] = colours[video[i]];
+    uint32_t* out = frame_.data();
+    for (int i = 0; i < kScreenBytes; ++i) out[i] = colours[video[i]];
   } else {
     w = kTextPictureWidth;
     h = kTextPictureHeight;

@@ -32,8 +32,9 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-// A blend of two colours, weight / 256 of b.
-uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
+// A blend of two colours, weight / 256 of b. Inlined even in debug builds: it runs for every
+// pixel of a smoothed edge.
+[[gnu::always_inline]] inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
   const uint32_t keep = 256 - weight;
   const uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
   const uint32_t green = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8) & 0x00FF00u;
@@ -193,13 +194,14 @@ const uint32_t* SdlScreen::FilteredRow(const uint32_t* frame, int w, int row, in
   c.row = row;
   c.pixels.resize(columnTaps_.size());
   const uint32_t* in = frame + static_cast<size_t>(row) * static_cast<size_t>(w);
+  const FilterTap* taps = columnTaps_.data();
+  uint32_t* out = c.pixels.data();
   for (int dx = dx0; dx < dx1; ++dx) {
-    const FilterTap& t = columnTaps_[static_cast<size_t>(dx)];
+    const FilterTap& t = taps[dx];
     const uint32_t a = in[t.first] | 0xFF000000u;
-    c.pixels[static_cast<size_t>(dx)] =
-        t.weight ? Blend(a, in[t.second], static_cast<uint32_t>(t.weight)) : a;
+    out[dx] = t.weight ? Blend(a, in[t.second], static_cast<uint32_t>(t.weight)) : a;
   }
-  return c.pixels.data();
+  return out;
 }
 
 bool SdlScreen::ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw) {
