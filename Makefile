@@ -6,7 +6,7 @@ WEB_BUILD ?= build-web
 WEB ?= 1
 JOBS ?= $(shell nproc)
 
-.PHONY: play test golden deps deps-play build build-game deb web web-deps test-sanitize bench \
+.PHONY: play test golden deps deps-play build build-game deb web web-deps test-sanitize bench bench-window \
   bench-web fuzz format clean
 
 # Only what playing needs: the game and its artwork, and the packages to build them.
@@ -73,6 +73,12 @@ fuzz: deps
 
 bench: build
 	$(BUILD)/zoks_bench
+
+# The window under a virtual X server: key to pixels and frame pacing, peak memory, CPU.
+bench-window: build
+	bash bench/window-latency.sh $(BUILD)
+	bash bench/window-memory.sh $(BUILD)
+	bash bench/sdl_cpu.sh $(BUILD) 60
 
 # The web page's size, its time to the start-up question and the tab's CPU while playing.
 bench-web: web

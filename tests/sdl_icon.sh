@@ -25,9 +25,11 @@ assert alpha(10, 10) == 0, 'the empty cell is drawn'
 assert alpha(32, 32) == 255, 'the middle zok is not opaque'
 assert alpha(10, 53) == 255, 'the bottom-left zok is not opaque'
 PY
+# Esc on the title ends the run; while the title still fades in it is swallowed, and the window
+# is closed instead.
 keys Escape
 sleep 0.5
-close_window
+if kill -0 "$GAME_PID" 2>/dev/null; then close_window; fi
 wait_game 10
 [ "$STATUS" -eq 0 ] || fail "status $STATUS"
 echo "ok"
