@@ -277,16 +277,21 @@ void SdlPc::Rest() {
 }
 
 void SdlPc::WaitForEvents(int64_t us) {
+  // SDL waits in whole milliseconds: the nearest is near enough, and one wait instead of a wait
+  // and a short sleep after it costs less.
+  const int ms = static_cast<int>((us + 500) / 1000);
   SDL_Event event;
   bool got = false;
-  if (us >= 1000) {
-    got = SDL_WaitEventTimeout(&event, static_cast<int>(us / 1000)) != 0;
+  bool pumped = false;
+  if (ms > 0) {
+    got = SDL_WaitEventTimeout(&event, ms) != 0;
+    pumped = !got;  // a wait that ran out has looked at every event already
   } else if (us > 0) {
     std::this_thread::sleep_for(std::chrono::microseconds(us));
   }
   const int64_t wall = WallUs();
   if (got) HandleEvent(event, wall);
-  PumpEvents(wall);
+  PumpEvents(wall, !pumped);
 }
 
 bool SdlPc::Hidden() const {
@@ -297,10 +302,10 @@ bool SdlPc::Paused() const {
   return pausedByKey_ || Hidden();
 }
 
-void SdlPc::PumpEvents(int64_t wallUs) {
+void SdlPc::PumpEvents(int64_t wallUs, bool poll) {
   lastPumpUs_ = wallUs;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) HandleEvent(event, wallUs);
+  while (poll && SDL_PollEvent(&event)) HandleEvent(event, wallUs);
   if (heldButton_ && wallUs >= nextRepeatUs_) {
     Deliver(heldKey_);
     nextRepeatUs_ += kRepeatUs;

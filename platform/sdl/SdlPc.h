@@ -43,7 +43,9 @@ class SdlPc : public Pc {
   int64_t AbsoluteUs(int64_t wallUs) const;
   // The slow part of Idle: events, pacing, the screen and the speaker.
   void Sync();
-  void PumpEvents(int64_t wallUs);
+  // Handles the events that came (unless `poll` is false: they were just looked at), a held
+  // button's repeats, and a hidden window's pause.
+  void PumpEvents(int64_t wallUs, bool poll = true);
   // Waits up to `us` for an event, then handles every event that came.
   void WaitForEvents(int64_t us);
   // Sleeps until simulated time is due, or a key comes.
