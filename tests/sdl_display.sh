@@ -1,10 +1,10 @@
 #!/bin/bash
 # What the window shows with --filter nearest: the screen's pixels through the palette, 320 x 200
 # at 4:3 (or square with --aspect off), scaled by nearest neighbour so every pixel stays hard: the
-# window is, pixel for pixel, the F12 screenshot enlarged with a point filter. A resized window letterboxes the
-# largest whole multiple; the text screen is shown the same way. All of it drawn each way the
-# game can draw: its own choice (here, without graphics hardware, straight into the window's
-# pixels) and SDL's OpenGL and software renderers. With a window manager running
+# window is, pixel for pixel, the F12 screenshot enlarged with a point filter. A resized window
+# letterboxes the largest whole multiple; the text screen is shown the same way. All of it drawn
+# each way the game can draw: its own choice (here, without graphics hardware, straight into the
+# window's pixels) and SDL's OpenGL and software renderers. With a window manager running
 # (openbox, if installed), --fullscreen and Alt+Enter fill the desktop, and a minimised window
 # pauses the game. Each part is a test of its own (run_parts).
 # Args: BUILD_DIR SOURCE_DIR [PART].

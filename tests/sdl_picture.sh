@@ -5,12 +5,10 @@
 # the picture fills the height. Each way the game can draw: its own choice (here, without
 # graphics hardware, straight into the window's pixels, which knows no vsync) and SDL's OpenGL
 # (with vsync, the default, and without) and software renderers. With --filter nearest the same measure finds the uneven
-# rows. Args: BUILD_DIR SOURCE_DIR.
+# rows. Each part is a test of its own (run_parts). Args: BUILD_DIR SOURCE_DIR [PART].
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
 
 # Measures the rows and columns of the window's rectangle WxH+X+Y against the screenshot $1.
 even() {
@@ -42,20 +40,26 @@ check() {
   [ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
 }
 
-unset SDL_RENDER_DRIVER
-check "the window's pixels"
-SDL_RENDER_DRIVER=opengl check "OpenGL"
-SDL_RENDER_DRIVER=opengl check "OpenGL without vsync" --vsync off
-SDL_RENDER_DRIVER=software check "the software renderer"
+part_window_pixels() {
+  unset SDL_RENDER_DRIVER
+  check "the window's pixels"
+}
+part_opengl() { SDL_RENDER_DRIVER=opengl check "OpenGL"; }
+part_opengl_without_vsync() { SDL_RENDER_DRIVER=opengl check "OpenGL without vsync" --vsync off; }
+part_software() { SDL_RENDER_DRIVER=software check "the software renderer"; }
 
 # Nearest at 4:3 repeats every fifth row: the measure sees rows of 3 and 4.
-how=nearest
-fresh_data
-start_game --scale 3 --monitor C --filter nearest
-wait_picture
-f12_screenshot "$WORK/title.png"
-if even "$WORK/title.png" 960x720 +0+0; then fail "nearest: the measure found even rows: $(cat "$WORK/rows.log")"; fi
-grep -q '^rows: .* 3.00 to 4.00 window pixels' "$WORK/rows.log" || fail "nearest: not rows of 3 and 4: $(cat "$WORK/rows.log")"
-keys Escape
-wait_game 10
-echo "ok"
+part_nearest() {
+  unset SDL_RENDER_DRIVER
+  how=nearest
+  fresh_data
+  start_game --scale 3 --monitor C --filter nearest
+  wait_picture
+  f12_screenshot "$WORK/title.png"
+  if even "$WORK/title.png" 960x720 +0+0; then fail "nearest: the measure found even rows: $(cat "$WORK/rows.log")"; fi
+  grep -q '^rows: .* 3.00 to 4.00 window pixels' "$WORK/rows.log" || fail "nearest: not rows of 3 and 4: $(cat "$WORK/rows.log")"
+  keys Escape
+  wait_game 10
+}
+
+run_parts "$3"
