@@ -287,12 +287,15 @@ async function openPage() {
   }
   if (!port) port = await startServer();
   const context = await browser.newContext({ viewport: { width: 1700, height: 1300 } });
-  const page = await context.newPage();
   const problems = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  // Every page of the profile: a tab opened later by the test is watched as the first one is.
+  context.on('page', (page) => {
+    page.on('console', (m) => {
+      if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   });
-  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  const page = await context.newPage();
   const url = `http://127.0.0.1:${port}/?seed=${kSeed}`;
   const done = async () => {
     check(problems.length === 0, problems.join('\n'));
@@ -312,6 +315,15 @@ async function toTheTitle(page, url, first) {
   }, low);
   await answerQuestion(page);
   await waitForFrame(page, first.title, 'the title', 10);
+}
+
+// From the title, a game with every column dropped straight down the middle (where it lands
+// does not depend on when), until the page shows `board`.
+async function toTheBoard(page, board, what) {
+  await page.keyboard.press('Enter');
+  await sleep(2000);
+  await dropColumns(page);
+  await waitForFrame(page, board, what, 30);
 }
 
 // Another tab of the same browser saves `table` into the browser's storage.
@@ -391,6 +403,80 @@ async function nameAndLeave(page, name) {
   return page.evaluate(() => window.zoksTest.status());
 }
 
+// Types a name at the score board (after W, typed with Shift), answers Y and waits until the
+// board is gone and the game goes on: the entry is ranked and named, and only in the game's
+// memory.
+async function nameAndPlayAgain(page, name, board) {
+  await page.keyboard.type(name);
+  await page.keyboard.press('Enter');
+  await sleep(4000); // the letters' colour animation; keys typed meanwhile are thrown away
+  await page.keyboard.press('y');
+  await sleep(1500);
+  const afterY = await page.evaluate(() => window.zoksTest.frame());
+  check(frameDifference(afterY, board) !== '', 'after Y the score board is still shown');
+  check(await page.evaluate(() => window.zoksTest.state.ended) === null, 'the game ended after Y');
+}
+
+// The ways a page ends with no hiding first: the browser is not asked whether the tab is
+// hidden, and the page gets only its last events. Each gives the page of the next visit, in the
+// same browser profile.
+const kEndings = {
+  async reload(context, page) {
+    await page.reload();
+    return page;
+  },
+  async close(context, page, url) {
+    const closed = new Promise((resolve) => page.once('close', resolve));
+    await page.close({ runBeforeUnload: true });
+    await closed;
+    const next = await context.newPage();
+    await next.goto(url);
+    return next;
+  },
+  async away(context, page, url) {
+    await page.goto('about:blank');
+    await page.goto(url);
+    return page;
+  },
+};
+
+// A page that ends (`how`, one of kEndings) while the game holds an entry nowhere else: being
+// named ('pending': typed so far, the board still shown) or named and Y answered ('ranked': the
+// game goes on). With `otherTab`, another tab of the browser saved a table of its own while this
+// one was shown, and the entry kept must sit beside that tab's, not over it.
+async function endUnhidden(how, moment, otherTab) {
+  const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
+  const { context, page, url, done } = await openPage();
+  await toTheTitle(page, url, first);
+  await toTheBoard(page, first.board, 'the score board of the first game');
+  await page.keyboard.press('Shift+KeyW');
+  if (moment === 'ranked') {
+    await nameAndPlayAgain(page, 'ebby', first.board);
+  } else {
+    await page.keyboard.type('ebby');
+    await sleep(1000);
+  }
+  const wanted = ['Webby       '];
+  if (otherTab) {
+    await saveFromAnotherTab(context, url, otherTabsTable());
+    wanted.push('Othertab    ');
+  }
+  check(!namesOf(await storedTable(page)).includes('Webby       '),
+    'the browser kept Webby before the page ended');
+  check(await page.evaluate(() => !document.hidden && window.zoksTest.state.paused === false),
+    'the page was hidden or paused before it ended');
+  const next = await kEndings[how](context, page, url);
+  await waitFor(next, 'the start-up question of the next visit',
+    () => window.zoksTest.state.questionMs, 10);
+  const kept = namesOf(await tableOf(next));
+  for (const name of wanted) {
+    check(kept.includes(name), `after the ${how} the table lacks ${name.trim()}: ${kept.join('|')}`);
+  }
+  console.log(`${moment}, the page ended by a ${how} with no hiding first; the next visit reads ` +
+    kept.join('|'));
+  await done();
+}
+
 // The parts below are independent of one another: each is a test of its own (its name the
 // third argument; without one, all of them run in turn), with a browser profile of its own.
 const parts = {
@@ -456,11 +542,7 @@ const parts = {
     const { context, page, url, done } = await openPage();
     await toTheTitle(page, url, first);
     await hideWhileAnotherTabSaves(context, page, url);
-    await page.keyboard.press('Enter');
-    // Every column is dropped straight down the middle: where it lands does not depend on when.
-    await sleep(2000);
-    await dropColumns(page);
-    await waitForFrame(page, first.board, 'the score board of the first game', 30);
+    await toTheBoard(page, first.board, 'the score board of the first game');
     await page.keyboard.press('Shift+KeyW');
     const said = await nameAndLeave(page, 'ebby');
     check(!/could not/.test(said), `the page says: ${said}`);
@@ -484,19 +566,8 @@ const parts = {
     const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
     const { page, url, done } = await openPage();
     await toTheTitle(page, url, first);
-    await page.keyboard.press('Enter');
-    await sleep(2000);
-    await dropColumns(page);
-    await waitForFrame(page, first.board, 'the score board of the first game', 30);
-    await page.keyboard.press('Shift+KeyW');
-    await page.keyboard.type('ebby');
-    await page.keyboard.press('Enter');
-    await sleep(4000); // the letters' colour animation; keys typed meanwhile are thrown away
-    await page.keyboard.press('y');
-    await sleep(1500);
-    const afterY = await page.evaluate(() => window.zoksTest.frame());
-    check(frameDifference(afterY, first.board) !== '', 'after Y the score board is still shown');
-    check(await page.evaluate(() => window.zoksTest.state.ended) === null, 'the game ended after Y');
+    await toTheBoard(page, first.board, 'the score board of the first game');
+    await nameAndPlayAgain(page, 'ebby', first.board);
     check(!namesOf(await storedTable(page)).includes('Webby       '),
       'the browser kept Webby before the tab was hidden');
     await page.evaluate(() => {
@@ -520,10 +591,7 @@ const parts = {
     const second = headlessRun('second', kept, { board: kBoardAt });
     await answerQuestion(page);
     await waitForFrame(page, first.title, 'the title after the reload', 10);
-    await page.keyboard.press('Enter');
-    await sleep(2000);
-    await dropColumns(page);
-    await waitForFrame(page, second.board, 'the score board after the reload', 30);
+    await toTheBoard(page, second.board, 'the score board after the reload');
     console.log(`hidden after Y, the page kept the table; reloaded, the board shows it: ` +
       namesOf(kept).join('|'));
     await done();
@@ -547,10 +615,7 @@ const parts = {
     check(kept.equals(stored), 'after a reload the page does not hold the stored table');
     await answerQuestion(page);
     await waitForFrame(page, first.title, 'the title after the reload', 10);
-    await page.keyboard.press('Enter');
-    await sleep(2000);
-    await dropColumns(page);
-    await waitForFrame(page, second.board, 'the score board after the reload', 30);
+    await toTheBoard(page, second.board, 'the score board after the reload');
     console.log('the score board after the reload shows the stored names, as the headless PC does');
     await page.evaluate(() => {
       IDBFS.getDB = (name, callback) => callback(new Error('no room left'));
@@ -561,6 +626,11 @@ const parts = {
     console.log(`a refused save is said on the page: ${refused}`);
     await done();
   },
+
+  // 6. A page reloaded, closed or left with no hiding first keeps the entry the game has.
+  'end-reload': () => endUnhidden('reload', 'ranked', false),
+  'end-close': () => endUnhidden('close', 'pending', true),
+  'end-away': () => endUnhidden('away', 'ranked', true),
 };
 
 async function main() {
