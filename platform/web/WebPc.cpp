@@ -1,5 +1,5 @@
 // The web page's PC: pacing by suspending into the browser, keys from the page, the canvas,
-// the speaker through Web Audio, and the player's files in IndexedDB.
+// the speaker through Web Audio, and the player's files in the browser's storage.
 #include "platform/web/WebPc.h"
 
 #include <emscripten.h>

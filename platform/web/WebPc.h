@@ -1,5 +1,5 @@
 // The web page's PC: the simulated machine shown on a canvas, fed by the page's key events,
-// heard through Web Audio, its files kept in the browser's IndexedDB, and kept in step with
+// heard through Web Audio, its files kept in the browser's localStorage, and kept in step with
 // the wall clock by handing control back to the browser whenever it runs ahead.
 //
 // The game's loops never return to the browser by themselves: every platform call may end in
@@ -19,7 +19,7 @@
 namespace zoks {
 
 // The page's XDG data folder. Its folder zoks/, the player's folder, is kept by the browser
-// (IndexedDB), mounted by the page before the game starts (page.js).
+// (localStorage), read into memory by the page before the game starts (page.js).
 inline constexpr const char* kWebDataHome = "/home/web_user/.local/share";
 // Where the artwork built into the page lies.
 inline constexpr const char* kWebArtFolder = "/art";
@@ -38,8 +38,8 @@ class WebPc : public Pc {
   bool KeyDown(const WebKeyEvent& event);
   // The page's display refresh: draws the screen onto the canvas if it changed since the last.
   void Present();
-  // Writes the player's files from memory into IndexedDB and waits until that is done. False
-  // when the browser refused; the page then says so.
+  // Writes the player's files from memory into the browser's storage, at once. False when the
+  // browser refused; the page then says so.
   bool PersistFiles();
   // The seed the page was asked to play with (?seed=N), if any: a run that plays as the headless
   // PC does, for tests and replays.

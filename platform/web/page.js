@@ -1,10 +1,14 @@
-// The page around the game: the canvas, the keys, the sound, the player's files in IndexedDB,
-// the full-screen button, pausing while the tab is hidden, and the hooks the page's tests read.
+// The page around the game: the canvas, the keys, the sound, the player's files kept by the
+// browser, the full-screen button, pausing while the tab is hidden, and the hooks the page's
+// tests read.
 // Runs before the game's own code is set up (emscripten's --pre-js).
 Module.zoksPage = (function () {
   'use strict';
   // The player's folder under the XDG data folder the game is given (platform/web/WebPc.h).
   const kPlayerFolder = '/home/web_user/.local/share/zoks';
+  // Each file of the player's folder is kept in the browser's localStorage for the page's
+  // address, its bytes in base64 under this prefix and its name: zoks/Score.dat.
+  const kKeyPrefix = 'zoks/';
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d', { alpha: false });
   const statusLine = document.getElementById('status');
@@ -72,45 +76,67 @@ Module.zoksPage = (function () {
   }
 
   function onVisibility() {
-    if (document.hidden) keepScores(false);
+    if (document.hidden) keepScores();
     if (!audio) return;
     if (document.hidden) audio.suspend();
     else audio.resume();
   }
 
-  // Writes the player's folder from memory into IndexedDB in one transaction, started at once
-  // and committed at once, so that it is kept even when the page is gone a moment later (a
-  // closed tab, a reload): the browser finishes a committed transaction by itself. Only the
-  // game's own files are there, and it never removes one, so nothing needs removing in storage.
-  function writeFiles(done) {
-    const mount = { mountpoint: kPlayerFolder };
-    IDBFS.getLocalSet(mount, function (error, local) {
-      if (error) return done(error);
-      IDBFS.getDB(kPlayerFolder, function (error, db) {
-        if (error) return done(error);
-        let transaction;
-        try {
-          transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-          const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
-          for (const path of Object.keys(local.entries).sort()) {
-            IDBFS.loadLocalEntry(path, function (error, entry) {
-              if (error) throw error;
-              store.put(entry, path);
-            });
-          }
-        } catch (e) {
-          if (transaction) transaction.abort();
-          return done(e);
-        }
-        transaction.oncomplete = function () {
-          done(null);
-        };
-        transaction.onabort = function () {
-          done(transaction.error || new Error('the write was abandoned'));
-        };
-        if (transaction.commit) transaction.commit();
-      });
-    });
+  // The player's files live in the game's memory (emscripten's file system) and are kept in
+  // localStorage, which the browser writes and reads at once: a save made while the page is
+  // being left is kept even when the page is gone a moment later (IndexedDB would still be
+  // writing then, and a reload or a closed tab drops it), and a table another tab saved can be
+  // read between two of the game's steps, so the game's save always merges with it.
+  function encode(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+    return btoa(text);
+  }
+
+  function decode(text) {
+    const raw = atob(text);
+    const bytes = new Uint8Array(raw.length);
+    for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  // Storage into memory: every file kept for the player's folder. Throws when the browser keeps
+  // nothing for the page. An entry that is not base64 is left out: the game goes on with the
+  // copy it holds, none at first, and its next save replaces the entry.
+  function readFiles() {
+    const store = window.localStorage;
+    for (let i = 0; i < store.length; ++i) {
+      const key = store.key(i);
+      if (key === null || !key.startsWith(kKeyPrefix)) continue;
+      const name = key.slice(kKeyPrefix.length);
+      if (!/^[^/]+$/.test(name) || name === '.' || name === '..') continue;
+      let bytes;
+      try {
+        bytes = decode(store.getItem(key));
+      } catch (e) {
+        console.warn('zoks: the kept ' + name + ' is damaged and left out: ' + e);
+        continue;
+      }
+      FS.writeFile(kPlayerFolder + '/' + name, bytes);
+    }
+  }
+
+  // Memory into storage: every file of the player's folder that differs from what is kept. The
+  // game never removes one of its files, so nothing needs removing in storage. Gives null, or
+  // what the browser refused.
+  function writeFiles() {
+    try {
+      const store = window.localStorage;
+      for (const name of FS.readdir(kPlayerFolder)) {
+        const path = kPlayerFolder + '/' + name;
+        if (name === '.' || name === '..' || !FS.isFile(FS.stat(path).mode)) continue;
+        const text = encode(FS.readFile(path));
+        if (store.getItem(kKeyPrefix + name) !== text) store.setItem(kKeyPrefix + name, text);
+      }
+      return null;
+    } catch (e) {
+      return e;
+    }
   }
 
   function reportWrite(error) {
@@ -119,30 +145,33 @@ Module.zoksPage = (function () {
     console.warn('zoks: the scores could not be kept in this browser: ' + error);
   }
 
-  // The page is being hidden or left, and may be gone before the game runs again: the game saves
-  // the table as it stands, merged with what other tabs saved, and the page keeps the file. While
-  // the file is being read afresh from storage (the page shown again) a save would be overwritten
-  // by that, so a page merely hidden saves once that is done; a page being left cannot wait.
-  let reading = false;
-  let keepWanted = false;
-  function keepScores(leaving) {
-    if (!running || hasEnded) return;
-    if (reading && !leaving) {
-      keepWanted = true;
-      return;
+  // Reads afresh what other tabs of the page kept. False, after a warning, when it cannot.
+  function rereadFiles() {
+    try {
+      readFiles();
+      return true;
+    } catch (e) {
+      console.warn('zoks: the kept scores could not be read again: ' + e);
+      return false;
     }
-    keepWanted = false;
+  }
+
+  // The page is being hidden, reloaded, closed or left, and may be gone before the game runs
+  // again: the game saves the table as it stands, merged with what other tabs kept (read
+  // afresh first), and the page keeps the file, all before this returns.
+  function keepScores() {
+    if (!running || hasEnded) return;
     // The game saves between two of its platform calls, where a run may always be ended: it is
-    // woken from its sleep at once, saves, and sleeps again before this goes on. A game waiting
-    // for the browser's storage instead cannot be woken; it saves when it runs again.
+    // woken from its sleep at once, saves, and sleeps again before this goes on.
     if (!sleeping) return;
+    rereadFiles();
     const wakeUp = sleeping.wakeUp;
     clearTimeout(sleeping.timer);
     sleeping = null;
     leavingAsked = true;
     wakeUp();
     leavingAsked = false;
-    writeFiles(reportWrite);
+    reportWrite(writeFiles());
   }
   let sleeping = null; // the game's sleep: its timer and how to wake it early
   let leavingAsked = false;
@@ -153,8 +182,15 @@ Module.zoksPage = (function () {
     if (hasEnded) location.reload();
   });
   document.addEventListener('visibilitychange', onVisibility);
-  window.addEventListener('pagehide', function () {
-    keepScores(true);
+  // A reload, a closed tab or another address: the browser may give no visibilitychange
+  // before the page goes, but always pagehide.
+  window.addEventListener('pagehide', keepScores);
+  // Another tab kept its files: the game's copy follows at once, so that its next save merges
+  // with that tab's table, even while both tabs are shown.
+  window.addEventListener('storage', function (event) {
+    // Before the game runs, its files are still to be read (preRun).
+    if (!running || (event.key !== null && !event.key.startsWith(kKeyPrefix))) return;
+    rereadFiles();
   });
   // Full screen keeps the button, so leaving it takes no key the game might take too.
   document.addEventListener('fullscreenchange', function () {
@@ -180,19 +216,16 @@ Module.zoksPage = (function () {
   };
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    // The player's folder lives in IndexedDB; its files are read into memory before the game
-    // starts and written back after every save.
+    // The player's files are read into memory before the game starts, and kept again after
+    // every save.
     FS.mkdirTree(kPlayerFolder);
-    FS.mount(IDBFS, {}, kPlayerFolder);
-    addRunDependency('zoks-player-files');
-    FS.syncfs(true, function (error) {
-      if (error) {
-        saveTrouble = 'This browser does not keep files for the page (' + error + '); ' +
-          'the scores of this visit will not be kept.';
-        console.warn('zoks: ' + saveTrouble);
-      }
-      removeRunDependency('zoks-player-files');
-    });
+    try {
+      readFiles();
+    } catch (e) {
+      saveTrouble = 'This browser does not keep files for the page (' + e + '); ' +
+        'the scores of this visit will not be kept.';
+      console.warn('zoks: ' + saveTrouble);
+    }
   });
   Module.onRuntimeInitialized = function () {
     running = true;
@@ -253,22 +286,12 @@ Module.zoksPage = (function () {
       leavingAsked = false;
       return asked;
     },
-    persist: function (done) {
-      writeFiles(function (error) {
-        reportWrite(error);
-        done(!error);
-      });
+    persist: function () {
+      const error = writeFiles();
+      reportWrite(error);
+      return !error;
     },
-    reload: function (done) {
-      reading = true;
-      FS.syncfs(true, function (error) {
-        reading = false;
-        if (error) console.warn('zoks: the kept scores could not be read again: ' + error);
-        done(!error);
-        // The game has gone on to its next pause; a save asked for meanwhile is made now.
-        if (keepWanted && document.hidden) keepScores(false);
-      });
-    },
+    reload: rereadFiles,
     ended: function (status) {
       hasEnded = true;
       test.ended = status;
@@ -281,6 +304,8 @@ Module.zoksPage = (function () {
   window.zoksTest = {
     state: test,
     scoreFile: kPlayerFolder + '/Score.dat',
+    // Where the browser keeps Score.dat (base64 in localStorage).
+    scoreKey: kKeyPrefix + 'Score.dat',
     running: function () {
       return running;
     },

@@ -41,10 +41,9 @@ set_target_properties(zoks_web PROPERTIES
 target_link_options(zoks_web PRIVATE
   -sENVIRONMENT=web
   # The game's busy waits sleep into the browser and come back (see platform/web/WebPc.h).
-  -sASYNCIFY -sASYNCIFY_IMPORTS=[zoks_web_sleep,zoks_web_sync_files,zoks_web_reload_files]
+  -sASYNCIFY -sASYNCIFY_IMPORTS=[zoks_web_sleep]
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[ccall]
-  -lidbfs.js
   --js-library ${ZOKS_WEB_JS_LIBRARY}
   --pre-js ${ZOKS_WEB_PAGE_JS}
   "SHELL:--embed-file ${ZOKS_WEB_ART_DIR}@/art")

@@ -16,29 +16,21 @@ mergeInto(LibraryManager.library, {
   zoks_web_paused: function (paused) {
     Module.zoksPage.paused(paused !== 0);
   },
-  // Suspends the game until IndexedDB holds the player's files; 0 when it does.
+  // Keeps the player's files in the browser's storage, at once; 0 when the browser took them.
   zoks_web_sync_files__deps: ['$FS'],
   zoks_web_sync_files: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      Module.zoksPage.persist(function (ok) {
-        wakeUp(ok ? 0 : 1);
-      });
-    });
+    return Module.zoksPage.persist() ? 0 : 1;
   },
   // The seed the page's address asks for (?seed=N), or -1.
   zoks_web_seed: function () {
     const seed = new URLSearchParams(location.search).get('seed');
     return seed !== null && /^[0-9]{1,15}$/.test(seed) ? Number(seed) : -1;
   },
-  // Suspends the game until the player's files are read afresh from IndexedDB, where another
-  // tab of the page may have saved meanwhile; 0 when they are.
+  // Reads the player's files afresh from the browser's storage, where another tab of the page
+  // may have saved meanwhile; 0 when they are.
   zoks_web_reload_files__deps: ['$FS'],
   zoks_web_reload_files: function () {
-    return Asyncify.handleSleep(function (wakeUp) {
-      Module.zoksPage.reload(function (ok) {
-        wakeUp(ok ? 0 : 1);
-      });
-    });
+    return Module.zoksPage.reload() ? 0 : 1;
   },
   // Suspends the game for `ms` milliseconds, or until the page wakes it early (page.js).
   zoks_web_sleep: function (ms) {

@@ -3,7 +3,8 @@
 // read back from the page, and one real screenshot of the canvas), a column falling at the
 // headless PC's pace against the wall clock, a game played to the score board with a name
 // typed and N answered, the name still on the board after a reload, a game named and Y answered
-// kept when the tab is hidden and reloaded, and no console error.
+// kept when the tab is hidden and reloaded, an entry kept when the page is reloaded, closed or
+// left with no hiding first, and no console error.
 // Args: SITE_DIR NATIVE_BUILD_DIR [PART]. Needs playwright-core on NODE_PATH.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
@@ -331,11 +332,12 @@ async function saveFromAnotherTab(context, url, table) {
   const other = await context.newPage();
   await other.goto(url);
   await waitFor(other, 'the other tab', () => window.zoksTest.running(), 10);
-  const otherError = await other.evaluate((bytes) => new Promise((resolve) => {
+  const kept = await other.evaluate((bytes) => {
     FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
-    FS.syncfs(false, (error) => resolve(error ? String(error) : ''));
-  }), Array.from(table));
-  check(otherError === '', `the other tab could not keep its table: ${otherError}`);
+    return Module.zoksPage.persist();
+  }, Array.from(table));
+  check(kept, `the other tab could not keep its table: ${await other.evaluate(() =>
+    window.zoksTest.status())}`);
   await other.close();
 }
 
@@ -378,15 +380,8 @@ async function tableOf(page) {
 
 // Score.dat as the browser's storage holds it for the page.
 async function storedTable(page) {
-  return Buffer.from(await page.evaluate(() => new Promise((resolve, reject) => {
-    IDBFS.getDB('/home/web_user/.local/share/zoks', (error, db) => {
-      if (error) return reject(error);
-      const get = db.transaction([IDBFS.DB_STORE_NAME]).objectStore(IDBFS.DB_STORE_NAME)
-        .get(window.zoksTest.scoreFile);
-      get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : []);
-      get.onerror = () => reject(get.error);
-    });
-  })));
+  return Buffer.from(await page.evaluate(() => localStorage.getItem(window.zoksTest.scoreKey) ||
+    ''), 'base64');
 }
 
 const namesOf = (table) => [0, 1, 2, 3, 4].map((k) => table.toString('latin1', 14 * k + 2, 14 * k + 14));
@@ -421,30 +416,41 @@ async function nameAndPlayAgain(page, name, board) {
 // hidden, and the page gets only its last events. Each gives the page of the next visit, in the
 // same browser profile.
 const kEndings = {
-  async reload(context, page) {
-    await page.reload();
-    return page;
+  reload: {
+    said: 'reloaded',
+    async end(context, page) {
+      await page.reload();
+      return page;
+    },
   },
-  async close(context, page, url) {
-    const closed = new Promise((resolve) => page.once('close', resolve));
-    await page.close({ runBeforeUnload: true });
-    await closed;
-    const next = await context.newPage();
-    await next.goto(url);
-    return next;
+  close: {
+    said: 'closed and opened again',
+    async end(context, page, url) {
+      const closed = new Promise((resolve) => page.once('close', resolve));
+      await page.close({ runBeforeUnload: true });
+      await closed;
+      const next = await context.newPage();
+      await next.goto(url);
+      return next;
+    },
   },
-  async away(context, page, url) {
-    await page.goto('about:blank');
-    await page.goto(url);
-    return page;
+  away: {
+    said: 'left for another address and come back to',
+    async end(context, page, url) {
+      await page.goto('about:blank');
+      await page.goto(url);
+      return page;
+    },
   },
 };
 
 // A page that ends (`how`, one of kEndings) while the game holds an entry nowhere else: being
 // named ('pending': typed so far, the board still shown) or named and Y answered ('ranked': the
 // game goes on). With `otherTab`, another tab of the browser saved a table of its own while this
-// one was shown, and the entry kept must sit beside that tab's, not over it.
-async function endUnhidden(how, moment, otherTab) {
+// one was shown, and the entry kept must sit beside that tab's, not over it. Chromium gives a
+// page that ends pagehide, then visibilitychange; with `onlyPagehide` the page never sees the
+// latter, as in browsers that give a page being left no visibilitychange.
+async function endUnhidden(how, moment, otherTab, onlyPagehide) {
   const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
   const { context, page, url, done } = await openPage();
   await toTheTitle(page, url, first);
@@ -465,15 +471,21 @@ async function endUnhidden(how, moment, otherTab) {
     'the browser kept Webby before the page ended');
   check(await page.evaluate(() => !document.hidden && window.zoksTest.state.paused === false),
     'the page was hidden or paused before it ended');
-  const next = await kEndings[how](context, page, url);
+  if (onlyPagehide) {
+    await page.evaluate(() => window.addEventListener('visibilitychange',
+      (event) => event.stopImmediatePropagation(), true));
+  }
+  const ending = kEndings[how];
+  const next = await ending.end(context, page, url);
   await waitFor(next, 'the start-up question of the next visit',
     () => window.zoksTest.state.questionMs, 10);
   const kept = namesOf(await tableOf(next));
   for (const name of wanted) {
-    check(kept.includes(name), `after the ${how} the table lacks ${name.trim()}: ${kept.join('|')}`);
+    check(kept.includes(name), `${ending.said}, the page's table lacks ${name.trim()}: ` +
+      kept.join('|'));
   }
-  console.log(`${moment}, the page ended by a ${how} with no hiding first; the next visit reads ` +
-    kept.join('|'));
+  console.log(`the entry ${moment}, the page ${ending.said} with no hiding first` +
+    `${onlyPagehide ? ', given only pagehide' : ''}; its table: ${kept.join('|')}`);
   await done();
 }
 
@@ -567,6 +579,7 @@ const parts = {
     const { page, url, done } = await openPage();
     await toTheTitle(page, url, first);
     await toTheBoard(page, first.board, 'the score board of the first game');
+    await page.keyboard.press('Shift+KeyW');
     await nameAndPlayAgain(page, 'ebby', first.board);
     check(!namesOf(await storedTable(page)).includes('Webby       '),
       'the browser kept Webby before the tab was hidden');
@@ -618,7 +631,9 @@ const parts = {
     await toTheBoard(page, second.board, 'the score board after the reload');
     console.log('the score board after the reload shows the stored names, as the headless PC does');
     await page.evaluate(() => {
-      IDBFS.getDB = (name, callback) => callback(new Error('no room left'));
+      Storage.prototype.setItem = () => {
+        throw new DOMException('no room left', 'QuotaExceededError');
+      };
     });
     const refused = await nameAndLeave(page, 'Second');
     check(/could not be kept.*no room left/.test(refused),
@@ -628,9 +643,9 @@ const parts = {
   },
 
   // 6. A page reloaded, closed or left with no hiding first keeps the entry the game has.
-  'end-reload': () => endUnhidden('reload', 'ranked', false),
-  'end-close': () => endUnhidden('close', 'pending', true),
-  'end-away': () => endUnhidden('away', 'ranked', true),
+  'end-reload': () => endUnhidden('reload', 'ranked', false, false),
+  'end-close': () => endUnhidden('close', 'pending', true, true),
+  'end-away': () => endUnhidden('away', 'ranked', true, true),
 };
 
 async function main() {
