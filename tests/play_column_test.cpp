@@ -2,6 +2,7 @@
 // and onto zoks, the hard drop with pending zoks, and the entry of pending zoks.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct MoveCase {
 };
 
 class Moves : public ::testing::TestWithParam<MoveCase>, protected PlayFixture {};
+
+// The case's name, so that ctest shows it instead of the bytes of the case.
+void PrintTo(const MoveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEST_P(Moves, GoOnlyWhereEveryCoveredCellIsFree) {
   const MoveCase& t = GetParam();
@@ -108,6 +114,10 @@ struct FallCase {
 };
 
 class Falls : public ::testing::TestWithParam<FallCase>, protected PlayFixture {};
+
+void PrintTo(const FallCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEST_P(Falls, StepDownUntilTheCellBelowIsTaken) {
   const FallCase& t = GetParam();

@@ -2,6 +2,7 @@
 // by two lines, the collapse, chains, the walls and the top row, and the fullest well.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct ScanCase {
 };
 
 class Scan : public ::testing::TestWithParam<ScanCase>, protected PlayFixture {};
+
+// The case's name, so that ctest shows it instead of the bytes of the case.
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEST_P(Scan, ClearsScoresAndCollapses) {
   const ScanCase& t = GetParam();
@@ -115,6 +121,11 @@ struct ChainStepCase {
 };
 
 class ChainStep : public ::testing::TestWithParam<ChainStepCase>, protected PlayFixture {};
+
+// The pass and the level, which name the case in ctest.
+void PrintTo(const ChainStepCase& c, std::ostream* os) {
+  *os << "after " << c.chainBefore << " passes at level " << c.level;
+}
 
 // The per-cell factor falls from 10 to 5 and the level bonus from 5 x Level to 0 over the
 // passes of one landing; from the sixth pass on they stay.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,6 +34,11 @@ struct LockCase {
 };
 
 class LockWindow : public ::testing::TestWithParam<LockCase>, protected PlayFixture {};
+
+// The case's name, so that ctest shows it instead of the bytes of the case.
+void PrintTo(const LockCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEST_P(LockWindow, AllowsOneSidewaysMove) {
   const LockCase& t = GetParam();
@@ -104,6 +110,11 @@ struct SpawnCase {
 };
 
 class Spawn : public ::testing::TestWithParam<SpawnCase>, protected PlayFixture {};
+
+// How full the middle column is, which names the case in ctest.
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+  *os << "middle column full from row " << c.firstTakenRow;
+}
 
 TEST_P(Spawn, ProbesTheRoomAndClampsTheColumn) {
   const SpawnCase& t = GetParam();
@@ -203,6 +214,11 @@ struct PassCase {
 
 class Passes : public ::testing::TestWithParam<PassCase>, protected PlayFixture {};
 
+// The key, which names the case in ctest.
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << "key " << c.key;
+}
+
 // Only a hard drop's pass does not count toward the next step; keys that do nothing count.
 TEST_P(Passes, CountTowardTheNextStep) {
   const PassCase& t = GetParam();
@@ -237,6 +253,11 @@ struct ScriptCase {
 };
 
 class Scripted : public ::testing::TestWithParam<ScriptCase>, protected PlayFixture {};
+
+// The case's name, so that ctest shows it instead of the bytes of the case.
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A four-zok column (1, 2, 3, 4 from the bottom) spawns; the keys play it; the PC is switched
 // off while the next column waits in the top row.

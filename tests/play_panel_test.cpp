@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct PanelCase {
 };
 
 class PanelNumbers : public ::testing::TestWithParam<PanelCase>, protected PanelArt {};
+
+// The three numbers, which name the case in ctest.
+void PrintTo(const PanelCase& c, std::ostream* os) {
+  *os << "best " << c.bestScore << " score " << c.score << " level " << c.level;
+}
 
 TEST_P(PanelNumbers, StandWithTheirShadowsBesideTheArtwork) {
   const PanelCase& t = GetParam();
@@ -120,6 +126,11 @@ struct LevelScreenCase {
 };
 
 class LevelScreen : public ::testing::TestWithParam<LevelScreenCase> {};
+
+// The level and its picture, which name the case in ctest.
+void PrintTo(const LevelScreenCase& c, std::ostream* os) {
+  *os << "level " << c.level << " shows " << c.picture;
+}
 
 TEST_P(LevelScreen, ShowsTheLevelsPictureWithTheCredit) {
   PlayFixture f;

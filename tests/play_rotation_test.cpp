@@ -2,6 +2,7 @@
 // screen's pixels; either way the bottom colour moves to the top.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct RotationCase {
 };
 
 class Rotation : public ::testing::TestWithParam<RotationCase>, protected PlayFixture {};
+
+// The case's name, so that ctest shows it instead of the bytes of the case.
+void PrintTo(const RotationCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEST_P(Rotation, BottomColourGoesToTheTop) {
   const RotationCase& t = GetParam();

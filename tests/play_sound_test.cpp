@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct NoteCase {
 };
 
 class LandingNote : public ::testing::TestWithParam<NoteCase>, protected PlayFixture {};
+
+// Where the column came to rest and its note, which name the case in ctest.
+void PrintTo(const NoteCase& c, std::ostream* os) {
+  *os << "column at y " << c.columnY << " sounds " << c.letter;
+}
 
 TEST_P(LandingNote, IsPitchedByTheRowTheColumnReached) {
   const NoteCase& t = GetParam();
@@ -95,6 +101,11 @@ struct MusicCase {
 };
 
 class NoteLanguage : public ::testing::TestWithParam<MusicCase> {};
+
+// The case's name, so that ctest shows it instead of the bytes of the case.
+void PrintTo(const MusicCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 TEST_P(NoteLanguage, PlaysWhatTheStringSays) {
   const MusicCase& t = GetParam();

@@ -2,6 +2,7 @@
 // level change with the well put back, the top level and the palette of each level.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "game/Play.h"
@@ -20,6 +21,11 @@ struct DelayCase {
 };
 
 class Calibration : public ::testing::TestWithParam<DelayCase> {};
+
+// The count, which names the case in ctest.
+void PrintTo(const DelayCase& c, std::ostream* os) {
+  *os << "count " << c.count;
+}
 
 TEST_P(Calibration, PicksTheClassOfTheCount) {
   const DelayCase& t = GetParam();
@@ -152,6 +158,12 @@ struct ClockCase {
 };
 
 class LevelClock : public ::testing::TestWithParam<ClockCase>, protected PlayFixture {};
+
+// The level, the top level reached and how long ago the level began: they name the case in ctest.
+void PrintTo(const ClockCase& c, std::ostream* os) {
+  *os << "level " << c.startLevel << " top " << c.topLevelReached << " begun " << c.secondsAgo
+      << " s ago";
+}
 
 // The level clock is tested once per column, at its spawn, and only more than 150 seconds
 // count; at the top the clock is never restarted.
