@@ -1,6 +1,6 @@
-// What many tests share: files read and written whole, a private scratch folder (with the built
-// artwork in it when wanted), and the whole game run on a headless PC until it ends or the PC is
-// switched off.
+// What many tests share: files read and written whole, score tables built byte by byte, a private
+// scratch folder (with the built artwork in it when wanted), and the whole game run on a headless
+// PC until it ends or the PC is switched off.
 #pragma once
 
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/Flow.h"
@@ -42,6 +43,36 @@ inline void WriteBytes(const fs::path& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The score table as Score.dat holds it: five records of 14 bytes, each a score of two bytes
+// (low byte first) and a name of 12 characters filled up with blanks. Written out here rather
+// than taken from the game, so that a change to the game's own layout fails the tests.
+inline constexpr size_t kTableBytes = 70;
+
+// One record of the table; a name longer than 12 characters is cut.
+inline Bytes Record(int16_t score, std::string_view name) {
+  const auto value = static_cast<uint16_t>(score);
+  Bytes r = {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8)};
+  for (size_t i = 0; i < 12; ++i)
+    r.push_back(static_cast<uint8_t>(i < name.size() ? name[i] : ' '));
+  return r;
+}
+
+// The records of (score, name) entries one after another, as many as there are entries.
+using TableEntries = std::vector<std::pair<int16_t, std::string>>;
+inline Bytes Table(const TableEntries& entries) {
+  Bytes table;
+  for (const auto& [score, name] : entries) {
+    const Bytes r = Record(score, name);
+    table.insert(table.end(), r.begin(), r.end());
+  }
+  return table;
+}
+
+// Five entries below anything a game scores, so every game played enters the table.
+inline Bytes LowTable() {
+  return Table({{-5, "A"}, {-6, "B"}, {-7, "C"}, {-8, "D"}, {-9, "E"}});
 }
 
 // Sets or clears the immutable flag (chattr +i): a file or folder that even root may not change.

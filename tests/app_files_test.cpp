@@ -237,9 +237,9 @@ TEST(GameFiles, AnOlderBuildsTableIsCopiedOnceAndKept) {
   Layout l;
   const fs::path program = l.Build();
   const fs::path old = l.scratch.Path() / "build/data/Score.dat";
-  const Bytes table(70, 'a');
+  const Bytes table(kTableBytes, 'a');
   const Bytes tail = [] {
-    Bytes b(70, 'b');
+    Bytes b(kTableBytes, 'b');
     b.push_back('+');  // bytes behind the records come along too
     return b;
   }();
@@ -291,7 +291,7 @@ TEST(GameFilesRun, TheProgramFindsItsArtworkAndKeepsTheScoresInTheHome) {
   EXPECT_EQ(run.messages, "");
   const fs::path score = home / ".local/share/zoks/Score.dat";
   ASSERT_TRUE(fs::exists(score));
-  EXPECT_EQ(fs::file_size(score), 70u);
+  EXPECT_EQ(fs::file_size(score), kTableBytes);
   EXPECT_EQ(ModeOf(score.parent_path()), 0700u);
   EXPECT_FALSE(fs::exists(bin / "data/Score.dat"));
 }
@@ -377,7 +377,7 @@ TEST(BadFolders, WithoutHomeTheRunEndsUnlessAFolderIsGiven) {
   withData.insert(withData.end(), {"--data", folder.data().string()});
   run = RunProgram(withData, std::nullopt, noHome);
   EXPECT_EQ(run.status, 0) << run.messages;
-  EXPECT_EQ(fs::file_size(folder.score()), 70u);
+  EXPECT_EQ(fs::file_size(folder.score()), kTableBytes);
 }
 
 TEST(BadFolders, AMissingArtworkFolderIsRefused) {

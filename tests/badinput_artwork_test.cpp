@@ -129,7 +129,7 @@ TEST_P(BadArtwork, TheGameRunsToItsEndAndSavesTheScores) {
   EXPECT_NE(run.messages.find(expected), std::string::npos) << run.messages;
   // Ended through the game's own way out: the table was saved.
   ASSERT_TRUE(fs::exists(folder.score()));
-  EXPECT_EQ(fs::file_size(folder.score()), 70u);
+  EXPECT_EQ(fs::file_size(folder.score()), kTableBytes);
 }
 
 // Without zoks nothing piles up in the well, so a game never ends by itself: left alone it is

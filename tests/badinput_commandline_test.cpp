@@ -95,7 +95,7 @@ TEST(BadCommandLine, UnwritableOutputsAreNamedAndTheRunGoesOn) {
   EXPECT_EQ(run.status, 1) << run.messages;
   EXPECT_TRUE(Has(run.messages, "zoks: screenshot ")) << run.messages;
   EXPECT_TRUE(Has(run.messages, "zoks: cannot write the sound: ")) << run.messages;
-  EXPECT_EQ(fs::file_size(folder.score()), 70u);
+  EXPECT_EQ(fs::file_size(folder.score()), kTableBytes);
 }
 
 // zoks-art import refuses a file that is not a usable palette PNG and leaves the artwork file

@@ -15,23 +15,8 @@
 namespace zoks::test {
 namespace {
 
-constexpr size_t kTableBytes = 70;
-
-Bytes Record(int16_t score, const std::string& name) {
-  Bytes r = {static_cast<uint8_t>(score & 0xFF), static_cast<uint8_t>((score >> 8) & 0xFF)};
-  for (size_t i = 0; i < 12; ++i)
-    r.push_back(static_cast<uint8_t>(i < name.size() ? name[i] : ' '));
-  return r;
-}
-
-Bytes Table(const std::vector<Bytes>& records) {
-  Bytes table;
-  for (const Bytes& r : records) table.insert(table.end(), r.begin(), r.end());
-  return table;
-}
-
-const Bytes kGoodTable = Table({Record(900, "Anna"), Record(700, "Bo"), Record(500, "Cleo"),
-                                Record(300, "Dan"), Record(100, "Eve")});
+const Bytes kGoodTable =
+    Table({{900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}, {100, "Eve"}});
 
 bool Has(const std::string& messages, const std::string& text) {
   return messages.find(text) != std::string::npos;
@@ -138,8 +123,7 @@ TEST(BadScoreFile, AReadOnlyFileIsReadAndLeftAsItWas) {
 TEST(BadScoreFile, AReadOnlyFolderTakesTheTableInPlace) {
   GameFolder folder;
   folder.CopyArtwork();
-  WriteBytes(folder.score(), Table({Record(-5, "A"), Record(-6, "B"), Record(-7, "C"),
-                                    Record(-8, "D"), Record(-9, "E")}));
+  WriteBytes(folder.score(), LowTable());
   if (!MakeReadOnly(folder.data())) {
     GTEST_SKIP() << "cannot make a folder read-only here (root on a file system without chattr +i)";
   }
@@ -205,8 +189,7 @@ TEST(BadScoreFile, ASaveThatCannotBeWrittenLeavesTheOldTable) {
 // the game just played is saved. Needs the right to mount.
 TEST(BadScoreFile, AFullDiskStillTakesTheNewTableInPlace) {
   GameFolder folder;
-  const Bytes low =
-      Table({Record(-5, "A"), Record(-6, "B"), Record(-7, "C"), Record(-8, "D"), Record(-9, "E")});
+  const Bytes low = LowTable();
   WriteBytes(folder.score(), low);
   folder.WriteKeys(PlayOneGame());
   const fs::path after = folder.data().parent_path() / "after";

@@ -15,26 +15,6 @@
 namespace zoks::test {
 namespace {
 
-constexpr size_t kTableBytes = 70;
-
-Bytes Record(int16_t score, const std::string& name) {
-  Bytes r = {static_cast<uint8_t>(score & 0xFF), static_cast<uint8_t>((score >> 8) & 0xFF)};
-  for (size_t i = 0; i < 12; ++i)
-    r.push_back(static_cast<uint8_t>(i < name.size() ? name[i] : ' '));
-  return r;
-}
-
-// Five entries below anything a game scores, so every game played enters the table.
-const Bytes kLowTable = [] {
-  Bytes t;
-  for (int k = 0; k < 5; ++k) {
-    const Bytes r =
-        Record(static_cast<int16_t>(-5 - k), std::string(1, static_cast<char>('A' + k)));
-    t.insert(t.end(), r.begin(), r.end());
-  }
-  return t;
-}();
-
 // The scores of the table's five records.
 std::vector<int> Scores(const Bytes& file) {
   std::vector<int> scores;
@@ -147,7 +127,7 @@ TEST(SharedScoreFolder, EveryPlayerSavesAndTheFileKeepsItsOwnerGroupAndMode) {
     GameFolder folder;
     folder.CopyArtwork();
     Own(folder.root(), 0, 0, 0755);
-    WriteBytes(folder.score(), kLowTable);
+    WriteBytes(folder.score(), LowTable());
     const gid_t gid = c.groupFolder ? players.Group() : 0;
     Own(folder.data(), 0, gid, c.folderMode);
     const Owner file =
@@ -237,7 +217,7 @@ TEST(SharedScoreFolder, LinksAreFollowedOnlyWhenThePlayerMayTrustThem) {
     SCOPED_TRACE("Alice's own link to the group's table");
     GameFolder folder;
     Own(folder.root(), 0, 0, 0755);
-    WriteBytes(folder.score(), kLowTable);
+    WriteBytes(folder.score(), LowTable());
     Own(folder.data(), 0, players.Group(), 0775);
     Own(folder.score(), 0, players.Group(), 0664);
     const GameFolder home;
@@ -268,7 +248,7 @@ TEST(SharedScoreFolder, TwoGamesAtOnceKeepBothEntries) {
   for (const char* seed : {"1", "2"}) {
     GameFolder folder;
     folder.CopyArtwork();
-    WriteBytes(folder.score(), kLowTable);
+    WriteBytes(folder.score(), LowTable());
     folder.WriteKeys(PlayOneGame());
     const RunResult run = RunZoks(folder, {"--seed", seed});
     ASSERT_EQ(run.status, 0) << run.messages;
@@ -281,7 +261,7 @@ TEST(SharedScoreFolder, TwoGamesAtOnceKeepBothEntries) {
     SCOPED_TRACE(round);
     GameFolder folder;
     folder.CopyArtwork();
-    WriteBytes(folder.score(), kLowTable);
+    WriteBytes(folder.score(), LowTable());
     folder.WriteKeys(PlayOneGame());
     std::vector<pid_t> games;
     for (const char* seed : {"1", "2"}) {

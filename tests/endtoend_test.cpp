@@ -17,26 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void PutRecord(std::vector<uint8_t>& file, int k, int16_t score, const std::string& name) {
-  const size_t at = static_cast<size_t>(14 * (k - 1));
-  file[at] = static_cast<uint8_t>(score & 0xFF);
-  file[at + 1] = static_cast<uint8_t>((score >> 8) & 0xFF);
-  for (size_t i = 0; i < 12; ++i) file[at + 2 + i] = i < name.size() ? name[i] : ' ';
-}
-
 TEST(EndToEnd, AGamePlayedToAFullWellIsRankedAndSaved) {
   test::ScratchFolder folder("e2e");
   test::CopyArtwork(folder.Path());
   folder.Enter();
 
   // A table whose last places any game beats, and bytes after it that must survive the save.
-  std::vector<uint8_t> file(90);
-  PutRecord(file, 1, 9000, "Ada");
-  PutRecord(file, 2, 8000, "Grace");
-  PutRecord(file, 3, 7000, "Edsger");
-  PutRecord(file, 4, -2, "Low");
-  PutRecord(file, 5, -3, "Lower");
-  for (size_t i = 70; i < file.size(); ++i) file[i] = static_cast<uint8_t>(0xA0 + i);
+  std::vector<uint8_t> file =
+      test::Table({{9000, "Ada"}, {8000, "Grace"}, {7000, "Edsger"}, {-2, "Low"}, {-3, "Lower"}});
+  for (size_t i = file.size(); i < 90; ++i) file.push_back(static_cast<uint8_t>(0xA0 + i));
   test::WriteBytes("Score.dat", file);
 
   HeadlessPc pc;
@@ -81,11 +70,10 @@ TEST(EndToEnd, AGamePlayedToAFullWellIsRankedAndSaved) {
   const int16_t score = z.game.score;
   ASSERT_GE(score, 0);
   const int place = score > 9000 ? 1 : score > 8000 ? 2 : score > 7000 ? 3 : 4;
-  std::vector<uint8_t> expected = file;
-  std::vector<std::pair<int16_t, std::string>> table = {
-      {9000, "Ada"}, {8000, "Grace"}, {7000, "Edsger"}, {-2, "Low"}};
+  test::TableEntries table = {{9000, "Ada"}, {8000, "Grace"}, {7000, "Edsger"}, {-2, "Low"}};
   table.insert(table.begin() + (place - 1), {score, "Zed"});
-  for (int k = 1; k <= 5; ++k) PutRecord(expected, k, table[k - 1].first, table[k - 1].second);
+  std::vector<uint8_t> expected = test::Table(table);
+  expected.insert(expected.end(), file.begin() + test::kTableBytes, file.end());
   EXPECT_EQ(saved, expected);
 }
 

@@ -213,15 +213,10 @@ Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
   test::ScratchFolder data("golden");
   test::CopyArtwork(data.Path());
   if (!run.table.empty()) {
-    std::vector<uint8_t> file(70, 0);
-    for (size_t k = 0; k < run.table.size() && k < 5; ++k) {
-      const auto& [score, name] = run.table[k];
-      file[14 * k] = static_cast<uint8_t>(score & 0xFF);
-      file[14 * k + 1] = static_cast<uint8_t>((score >> 8) & 0xFF);
-      for (size_t i = 0; i < 12; ++i) file[14 * k + 2 + i] = i < name.size() ? name[i] : ' ';
-    }
-    std::ofstream out(data.Path() / "Score.dat", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(70));
+    // The run's entries, at most five; places the run leaves empty are zero bytes.
+    test::Bytes file = test::Table(run.table);
+    file.resize(test::kTableBytes, 0);
+    test::WriteBytes(data.Path() / "Score.dat", file);
   }
   KeyScript script;
   std::string error;

@@ -358,7 +358,7 @@ TEST(ScoreBoard, PlayAgainQuestion) {
       EXPECT_EQ(f.z.run.exitStatus, 0);
       EXPECT_EQ(f.pc.Mode(), DisplayMode::Text);
       const std::vector<uint8_t> file = ReadBytes("Score.dat");
-      ASSERT_EQ(file.size(), 70u);
+      ASSERT_EQ(file.size(), kTableBytes);
       EXPECT_EQ(file[0] | (file[1] << 8), 500);
       EXPECT_EQ(std::string(file.begin() + 58, file.begin() + 70), "Eve         ");
     } else {

@@ -117,19 +117,8 @@ TEST(ScoreFile, FirstRunWithoutAGameLeavesSeventyZeroBytes) {
   ASSERT_TRUE(ReadScoreFile(f.z));
   EXPECT_EQ(ReadBytes(kFile), Bytes{});
   EXPECT_EQ(SaveScoresAndEnd(f.z), 0);
-  EXPECT_EQ(ReadBytes(kFile), Bytes(70, 0));
+  EXPECT_EQ(ReadBytes(kFile), Bytes(kTableBytes, 0));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{kFile});
-}
-
-// A table of five entries, each a score and a name of up to 12 characters.
-Bytes Table(const std::vector<std::pair<int, std::string>>& entries) {
-  std::vector<Bytes> records;
-  for (const auto& [score, name] : entries) {
-    const auto value = static_cast<uint16_t>(score);
-    records.push_back(Record(static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>(value >> 8),
-                             (name + std::string(12, ' ')).substr(0, 12)));
-  }
-  return Concat(records);
 }
 
 // Ranks a game's score and names its entry, as the board does.
@@ -255,7 +244,7 @@ TEST(ScoreFile, BytesBehindTheRecordsAreKept) {
 
 TEST(ScoreFile, KeepsTheModeOfTheOldFile) {
   ScoresFolder folder;
-  WriteBytes(kFile, Bytes(70, 0));
+  WriteBytes(kFile, Bytes(kTableBytes, 0));
   std::filesystem::permissions(
       kFile, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                  std::filesystem::perms::group_read | std::filesystem::perms::group_write);
@@ -376,7 +365,7 @@ TEST(ScoreFile, UnreadableOrUncreatableFilesAreReported) {
   {
     SCOPED_TRACE("Score.dat may not be read");
     ScoresFolder folder;
-    WriteBytes(kFile, Bytes(70, 1));
+    WriteBytes(kFile, Bytes(kTableBytes, 1));
     std::filesystem::permissions(kFile, std::filesystem::perms::owner_write);
     ScoresFixture f;
     const std::string seen = AsPlainUser([&] {

@@ -20,16 +20,10 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 // A table of five (score, name) records, names filled up with blanks.
-ScoreRecords TableOf(std::initializer_list<std::pair<int16_t, const char*>> entries) {
+ScoreRecords TableOf(const TableEntries& entries) {
+  const Bytes bytes = Table(entries);
   ScoreRecords t{};
-  size_t k = 0;
-  for (const auto& [score, name] : entries) {
-    uint8_t* r = t.data() + kScoreRecordBytes * k++;
-    r[0] = static_cast<uint8_t>(static_cast<uint16_t>(score) & 0xFF);
-    r[1] = static_cast<uint8_t>(static_cast<uint16_t>(score) >> 8);
-    const std::string n = name;
-    for (size_t i = 0; i < 12; ++i) r[2 + i] = static_cast<uint8_t>(i < n.size() ? n[i] : ' ');
-  }
+  std::copy_n(bytes.begin(), std::min(bytes.size(), t.size()), t.begin());
   return t;
 }
 

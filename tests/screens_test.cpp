@@ -176,7 +176,7 @@ TEST_F(InDataFolder, EscOnTheTitleSavesAndEnds) {
   const std::optional<int> status = RunUntil(z, pc_, 60);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(pc_.Mode(), DisplayMode::Text);
-  EXPECT_EQ(ReadBytes("Score.dat"), std::vector<uint8_t>(70, 0));
+  EXPECT_EQ(ReadBytes("Score.dat"), test::Bytes(test::kTableBytes, 0));
 }
 
 TEST_F(InDataFolder, SavingKeepsWhatFollowsTheTable) {
