@@ -182,6 +182,11 @@ inline RunResult RunZoks(const GameFolder& folder, std::vector<std::string> extr
   return RunProgram(args, fileSizeLimit, {}, as);
 }
 
+// Whether the messages of a run hold the text.
+inline bool Has(const std::string& messages, const std::string& text) {
+  return messages.find(text) != std::string::npos;
+}
+
 // True when every message line is one of the game's own warnings (a sanitizer's report or any
 // other complaint is not).
 inline bool OnlyWarnings(const std::string& messages) {

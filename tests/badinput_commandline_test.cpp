@@ -10,10 +10,6 @@
 namespace zoks::test {
 namespace {
 
-bool Has(const std::string& messages, const std::string& text) {
-  return messages.find(text) != std::string::npos;
-}
-
 TEST(BadCommandLine, BadOptionsAreRefusedWithTheirReason) {
   struct Case {
     std::vector<std::string> args;

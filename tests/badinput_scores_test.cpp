@@ -18,10 +18,6 @@ namespace {
 const Bytes kGoodTable =
     Table({{900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}, {100, "Eve"}});
 
-bool Has(const std::string& messages, const std::string& text) {
-  return messages.find(text) != std::string::npos;
-}
-
 // The score-file message lines, without the loader's warnings about missing artwork.
 std::string ScoreMessages(const std::string& messages) {
   std::string kept;

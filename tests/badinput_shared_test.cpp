@@ -24,10 +24,6 @@ std::vector<int> Scores(const Bytes& file) {
   return scores;
 }
 
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // Two players and the group they share, made with the system's own tools for the life of the
 // object and removed afterwards. Empty names when that is not possible (not root).
 class Players {

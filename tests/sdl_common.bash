@@ -81,6 +81,12 @@ start_x() {
   xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 }
 
+# A script in one piece (without parts): the tools it needs and an X server of its own.
+start_whole() {
+  need_tools
+  start_x
+}
+
 # Stops the test's X server (and with it whatever still draws on it).
 stop_x() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
@@ -198,17 +204,35 @@ wait_drawn() {
 
 keys() { xdotool key --delay 120 "$@"; }
 
+# The window's size as WxH.
+geometry() { xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p'; }
+
+# Answers the start-up question with C (colour) and waits for the title's picture.
+answer_colour() {
+  keys c Return
+  wait_picture
+}
+
 # From the title: starts level 1 and drops every column straight down the middle, which fills
 # the well's middle within seconds; returns once the score board has had time to come up.
 play_to_full_well() {
   keys Return
   sleep 2
-  for _ in $(seq 10); do
+  drop_to_full_well 10
+}
+
+# In play: drops $1 columns straight down, one a second, which fills the well; returns once the
+# score board has had time to come up and ask a name.
+drop_to_full_well() {
+  for _ in $(seq "$1"); do
     keys Down
     sleep 1
   done
   sleep 3
 }
+
+# Types a name into the score board letter by letter, as a player does.
+type_name() { xdotool type --delay 150 "$1"; }
 
 # Waits for the game to end; sets STATUS. Fails after the given seconds.
 wait_game() {
@@ -223,6 +247,65 @@ wait_game() {
     sleep 0.1
   done
   fail "the game did not end within $limit s"
+}
+
+# Waits for the game to end (within $3 seconds, 10 when not given) and fails unless it ended
+# with the status $1; $2, when given, names what was tried in the message.
+expect_exit() {
+  wait_game "${3:-10}"
+  [ "$STATUS" -eq "$1" ] || fail "${2:+$2: }status $STATUS"
+}
+
+# Esc on the title: the run ends with status 0. $1 as for expect_exit.
+leave_from_title() {
+  keys Escape
+  expect_exit 0 "${1:-}"
+}
+
+# The score table as Score.dat holds it: five records of 14 bytes, each a score (two bytes, low
+# first) and a name of 12 characters filled up with blanks.
+TABLE_BYTES=70
+
+# Writes into the folder $1 (the data copy when not given) a table of five entries below any
+# game's score, so a game played always enters it and the board asks its name.
+low_table() {
+  "$PYTHON" -c 'import struct, sys
+sys.stdout.buffer.write(b"".join(struct.pack("<h", -1 - k) + b"Nobody      " for k in range(5)))' \
+    >"${1:-$WORK/data}/Score.dat"
+}
+
+# Whether the file $1 is a whole table of five records and nothing more.
+whole_table() { [ "$(stat -c %s "$1" 2>/dev/null)" = "$TABLE_BYTES" ]; }
+
+# The first record of the table $1 as "SCORE NAME", the name without the blanks that fill it up.
+first_entry() {
+  "$PYTHON" -c 'import struct, sys
+d = open(sys.argv[1], "rb").read()
+print(struct.unpack("<h", d[:2])[0], d[2:14].decode("latin-1").rstrip(" "))' "$1"
+}
+
+# Fails with the message $3 (and the table's first bytes) unless the first entry of the table $1
+# is named $2.
+expect_first_name() {
+  head -c 14 "$1" | tail -c 12 | grep -q "^$2 *\$" || fail "$3: $(xxd "$1" | head -n 1)"
+}
+
+# Fails unless the data copy's Score.dat was saved since its inode was $1: a save writes a new
+# file and renames it over the old one. $2 names what was tried in the message.
+expect_saved_since() {
+  [ "$(inode "$WORK/data/Score.dat")" != "$1" ] || fail "$2: the score table was not saved"
+}
+
+# Sets AT: the simulated moment of the F12 screenshot that the key script $1 noted.
+screenshot_moment() {
+  AT=$(sed -n 's/^# screenshot at \([0-9.]*\) .*/\1/p' "$1")
+  [ -n "$AT" ] || fail "the screenshot's moment is not in the key script"
+}
+
+# The game on the headless PC in the data copy with the given options (a recorded key script,
+# its seed, when to stop, what to write): its messages go to $WORK/replay.log; gives its status.
+replay_headless() {
+  (cd "$WORK/data" && timeout 60 "$ZOKS" --headless --data "$WORK/data" "$@") >"$WORK/replay.log" 2>&1
 }
 
 # A picture of the game's window.

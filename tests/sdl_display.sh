@@ -12,8 +12,6 @@ BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
 
-geometry() { xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p'; }
-
 # Whether the window's rectangle WxH+X+Y is the screenshot $1 enlarged to WxH by a point filter,
 # and everything around it black.
 shows() {
@@ -71,9 +69,7 @@ at_four_by_three() {
   if [ "$how" != software ]; then
     shows "$WORK/title.png" 266x200 +27+0 || fail "$how: the small window does not show the title at 266 x 200"
   fi
-  keys Escape
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
+  leave_from_title "$how"
 }
 
 # Square pixels.
@@ -127,9 +123,7 @@ part_full_screen() {
   xdotool windowactivate "$GAME_WID" 2>/dev/null
   sleep 1
   xdotool getwindowname "$GAME_WID" | grep -qx 'zoks' || fail "$how: the game does not go on when its window comes back"
-  keys Escape
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
+  leave_from_title "$how"
   kill "$WM_PID" 2>/dev/null
   wait "$WM_PID" 2>/dev/null
   trap cleanup EXIT

@@ -37,8 +37,7 @@ part_question_help() {
     sleep 0.25
   done
   [ -n "$asked" ] || fail "the start-up question is not on the text screen"
-  keys c Return
-  wait_picture
+  answer_colour
   keys F1
   sleep 1.5
   shot "$WORK/help.png"
@@ -58,10 +57,8 @@ part_question_help() {
   sleep 1
   shot "$WORK/back.png"
   [ "$(game_pixel "$WORK/back.png" 20 100)" != "0,0,170" ] || fail "Esc did not close the help page"
-  keys Escape
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "Esc on the title ended with status $STATUS"
-  [ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "Score.dat is not 70 bytes"
+  leave_from_title "Esc on the title"
+  whole_table "$WORK/data/Score.dat" || fail "Score.dat is not $TABLE_BYTES bytes"
   [ ! -e "$WORK/elsewhere/Score.dat" ] || fail "--data: Score.dat was written where the game was started"
 }
 
@@ -72,8 +69,7 @@ ended_from_outside() {
   local way=$1
   fresh_data
   start_game --scale 2
-  keys c Return
-  wait_picture
+  answer_colour
   before=$(inode "$WORK/data/Score.dat")
   [ -n "$before" ] || fail "$way: the score table was not made at the start"
   keys Return
@@ -85,10 +81,9 @@ ended_from_outside() {
     ctrl-c) keys ctrl+c ;;
     term) kill -TERM "$GAME_PID" ;;
   esac
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "$way: status $STATUS"
-  [ "$(stat -c %s "$WORK/data/Score.dat" 2>/dev/null)" = 70 ] || fail "$way: Score.dat is not 70 bytes"
-  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "$way: the score table was not saved"
+  expect_exit 0 "$way"
+  whole_table "$WORK/data/Score.dat" || fail "$way: Score.dat is not $TABLE_BYTES bytes"
+  expect_saved_since "$before" "$way"
 }
 part_close() { ended_from_outside close; }
 part_ctrl_c() { ended_from_outside ctrl-c; }
@@ -99,27 +94,22 @@ part_closed_at_question() {
   fresh_data
   start_game --scale 2
   close_window
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "closed at the question: status $STATUS"
+  expect_exit 0 "closed at the question"
   [ ! -e "$WORK/data/Score.dat" ] || fail "closed at the question, yet Score.dat was written"
 }
 
 # 6. Closed during the name entry: the name typed so far is kept in the saved table.
 part_closed_in_name_entry() {
   fresh_data
-  "$PYTHON" -c 'import struct, sys
-sys.stdout.buffer.write(b"".join(struct.pack("<h", -1) + b"Nobody      " for _ in range(5)))' \
-    >"$WORK/data/Score.dat"
+  low_table
   start_game --scale 2 --seed 42 --monitor C
   wait_picture
   play_to_full_well
-  xdotool type --delay 150 Tes
+  type_name Tes
   sleep 0.5
   close_window
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "closed in the name entry: status $STATUS"
-  head -c 14 "$WORK/data/Score.dat" | tail -c 12 | grep -q '^Tes *$' ||
-    fail "closed in the name entry: the first name is not Tes: $(xxd "$WORK/data/Score.dat" | head -n 1)"
+  expect_exit 0 "closed in the name entry"
+  expect_first_name "$WORK/data/Score.dat" Tes "closed in the name entry: the first name is not Tes"
 }
 
 run_parts "$3"

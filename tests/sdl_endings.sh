@@ -8,24 +8,9 @@ BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
 
-# A table of five entries below any game's score, so a game played always enters it.
-low_table() {
-  "$PYTHON" -c 'import struct, sys
-sys.stdout.buffer.write(b"".join(struct.pack("<h", -1 - k) + b"Nobody      " for k in range(5)))' \
-    >"$WORK/data/Score.dat"
-}
-
-# The first record's score and name, as "SCORE NAME".
-first_entry() {
-  "$PYTHON" -c 'import struct, sys
-d = open(sys.argv[1], "rb").read()
-print(struct.unpack("<h", d[:2])[0], d[2:14].decode("latin-1").rstrip())' "$1"
-}
-
 # Starts a game at level 1 from the question, and waits until the play screen is still.
 into_a_game() {
-  keys c Return
-  wait_picture
+  answer_colour
   keys Return
   wait_picture
 }
@@ -37,10 +22,9 @@ part_sighup() {
   into_a_game
   before=$(inode "$WORK/data/Score.dat")
   kill -HUP "$GAME_PID"
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "SIGHUP: status $STATUS"
-  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "SIGHUP: the score table was not saved"
-  [ "$(stat -c %s "$WORK/data/Score.dat")" = 70 ] || fail "SIGHUP: Score.dat is not 70 bytes"
+  expect_exit 0 SIGHUP
+  expect_saved_since "$before" SIGHUP
+  whole_table "$WORK/data/Score.dat" || fail "SIGHUP: Score.dat is not $TABLE_BYTES bytes"
 }
 
 # 2. The error stream is a pipe nobody reads any more: F12's line meets the closed pipe. The
@@ -69,9 +53,8 @@ part_closed_pipe() {
   sleep 0.5
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID"; fail "closed pipe: the game ended with status $? after F12"; }
   close_window
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "closed pipe: status $STATUS"
-  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "closed pipe: the score table was not saved"
+  expect_exit 0 "closed pipe"
+  expect_saved_since "$before" "closed pipe"
 }
 
 # 3. The X server goes away during a game: the table is saved before the program ends, status 1.
@@ -83,11 +66,10 @@ part_x_server_gone() {
   kill "$XVFB_PID"
   wait "$XVFB_PID" 2>/dev/null
   XVFB_PID=
-  wait_game 10
-  [ "$STATUS" -eq 1 ] || fail "X server gone: status $STATUS"
+  expect_exit 1 "X server gone"
   grep -q '^zoks: the display went away; the scores were saved$' "$WORK/game.log" ||
     fail "X server gone: no word of it: $(cat "$WORK/game.log")"
-  [ "$(inode "$WORK/data/Score.dat")" != "$before" ] || fail "X server gone: the score table was not saved"
+  expect_saved_since "$before" "X server gone"
 }
 
 # 4. The window closed while GAME OVER is shown (the fill and the two seconds' hold): the game
@@ -110,8 +92,7 @@ part_closed_at_game_over() {
   done
   [ -n "$over" ] || fail "the well never filled"
   close_window
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "closed at GAME OVER: status $STATUS"
+  expect_exit 0 "closed at GAME OVER"
   read -r score name < <(first_entry "$WORK/data/Score.dat")
   [ "$name" = Noname ] || fail "closed at GAME OVER: the first entry is '$score $name', not the game's"
   [ "$score" -ge 0 ] || fail "closed at GAME OVER: the first entry's score is $score"

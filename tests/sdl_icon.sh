@@ -5,9 +5,8 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
+start_whole
 command -v xprop >/dev/null 2>&1 || fail "xprop is missing (x11-utils)"
-start_x
 fresh_data
 start_game --scale 2 --monitor C
 icon=$(xprop -id "$GAME_WID" -notype 32c _NET_WM_ICON 2>/dev/null)
@@ -30,6 +29,5 @@ PY
 keys Escape
 sleep 0.5
 if kill -0 "$GAME_PID" 2>/dev/null; then close_window; fi
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+expect_exit 0
 echo "ok"

@@ -7,8 +7,7 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
+start_whole
 
 fresh_data
 start_game --scale 2 --seed 7 --record "$WORK/keys.txt"
@@ -26,8 +25,7 @@ sleep 0.5
 keys Return
 wait_picture
 close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+expect_exit 0
 
 head -n 1 "$WORK/keys.txt" | grep -qx '# zoks key script, seed 7' ||
   fail "the key script does not begin with its seed line: $(head -n 1 "$WORK/keys.txt")"
@@ -46,12 +44,10 @@ picture=$(ls "$WORK/data" | grep -E '^zoks-[0-9]{8}-[0-9]{6}\.png$' | head -n 1)
 [ -n "$picture" ] || fail "F12 wrote no zoks-YYYYMMDD-HHMMSS.png"
 [ "$("$CONVERT" "$WORK/data/$picture" -format '%wx%h' info:)" = 640x400 ] ||
   fail "the text screen's picture is not 640 x 400"
-at=$(sed -n 's/^# screenshot at \([0-9.]*\) .*/\1/p' "$WORK/keys.txt")
-[ -n "$at" ] || fail "the screenshot's moment is not in the key script"
+screenshot_moment "$WORK/keys.txt"
 
 # The same keys, replayed headless, give the same text screen at that moment.
-(cd "$WORK/data" && "$ZOKS" --headless --data "$WORK/data" --seed 7 --keys "$WORK/keys.txt" --until "$at" \
-  --screenshot-at "$at:$WORK/replay.png") >"$WORK/replay.log" 2>&1
+replay_headless --seed 7 --keys "$WORK/keys.txt" --until "$AT" --screenshot-at "$AT:$WORK/replay.png"
 [ -f "$WORK/replay.png" ] || fail "the replay took no picture"
 same "$WORK/data/$picture" "$WORK/replay.png" || fail "the replayed text screen differs"
 echo "ok"

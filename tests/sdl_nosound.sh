@@ -7,17 +7,14 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
+start_whole
 fresh_data
 
 # Runs the game to its title and leaves; the messages it wrote are in $WORK/game.log.
 run_to_title() {
   start_game --scale 2 --monitor C
   wait_picture
-  keys Escape
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "$1: status $STATUS"
+  leave_from_title "$1"
 }
 
 SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 run_to_title "no such card"

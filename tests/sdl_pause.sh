@@ -25,8 +25,7 @@ gap() {
   keys Return
   wait_picture
   close_window
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "status $STATUS"
+  expect_exit 0
   GAP=$(grep -v '^#' "$WORK/keys.txt" | awk 'NR == 1 { c = $1 } NR == 2 { printf "%.3f", $1 - c }')
 }
 
@@ -88,8 +87,7 @@ part_key() {
   sleep 0.5
   [ "$(title)" = zoks ] || fail "Space did not end the pause"
   close_window
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "status $STATUS"
+  expect_exit 0
   # The keys that ended the pauses never reached the game.
   local got gap pause wall
   got=$(grep -v '^#' "$WORK/keys.txt" | awk '{print $2}' | tr '\n' ' ')

@@ -24,7 +24,7 @@ check() {
   shift
   fresh_data
   start_game --scale 3 --monitor C "$@"
-  [ "$(xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p')" = 960x720 ] ||
+  [ "$(geometry)" = 960x720 ] ||
     fail "$how: --scale 3 did not open a window of 960 x 720"
   wait_picture
   f12_screenshot "$WORK/title.png"
@@ -35,9 +35,7 @@ check() {
   sleep 0.7
   even "$WORK/title.png" 933x700 +33+0 || fail "$how: rows or columns of uneven size at 1000 x 700: $(cat "$WORK/rows.log")"
   echo "$how, 1000 x 700: $(tr '\n' ';' <"$WORK/rows.log")"
-  keys Escape
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "$how: status $STATUS"
+  leave_from_title "$how"
 }
 
 part_window_pixels() {

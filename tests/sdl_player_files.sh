@@ -7,8 +7,7 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
+start_whole
 fresh_data
 export ZOKS_DATA="$WORK/data" XDG_DATA_HOME="$WORK/xdg"
 mkdir -p "$WORK/elsewhere"
@@ -24,11 +23,9 @@ done
 picture=$(ls "$shots"/zoks-*.png 2>/dev/null | head -n 1)
 [ -n "$picture" ] || fail "F12 wrote no picture into $shots"
 [ "$(stat -c %a "$shots")" = 700 ] || fail "the screenshot folder's mode is $(stat -c %a "$shots"), not 700"
-keys Escape
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+leave_from_title
 grep -qx "zoks: screenshot $picture" "$WORK/game.log" || fail "the message does not name $picture: $(cat "$WORK/game.log")"
-[ "$(stat -c %s "$XDG_DATA_HOME/zoks/Score.dat" 2>/dev/null)" = 70 ] || fail "no 70-byte Score.dat in $XDG_DATA_HOME/zoks"
+whole_table "$XDG_DATA_HOME/zoks/Score.dat" || fail "no $TABLE_BYTES-byte Score.dat in $XDG_DATA_HOME/zoks"
 [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the game wrote into the folder it was started in"
 extra=$(ls "$WORK/data" | grep -vE '\.(pac|pat)$')
 [ -z "$extra" ] || fail "the game wrote into its artwork folder: $extra"
@@ -40,9 +37,7 @@ START_DIR=$WORK/elsewhere start_game --scale 2 --monitor C
 wait_picture
 keys F12
 sleep 0.5
-keys Escape
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "with no screenshot folder: status $STATUS"
+leave_from_title "with no screenshot folder"
 grep -qx "zoks: no screenshot: cannot create the folder $XDG_DATA_HOME/zoks/screenshots: Not a directory" \
   "$WORK/game.log" || fail "with no screenshot folder: $(cat "$WORK/game.log")"
 echo "ok"

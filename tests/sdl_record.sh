@@ -6,46 +6,35 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
+start_whole
 
 # A table of five entries below zero, so even a game without a line reaches it: the run goes
 # through the name entry.
-table() {
-  "$PYTHON" -c 'import struct, sys
-sys.stdout.buffer.write(b"".join(struct.pack("<h", -1) + b"Nobody      " for _ in range(5)))' \
-    >"$1/Score.dat"
-}
-
 fresh_data
-table "$WORK/data"
+low_table
 start_game --scale 2 --seed 42 --monitor C --record "$WORK/keys.txt"
 wait_picture
 play_to_full_well
-xdotool type --delay 150 Tester
+type_name Tester
 keys Return
 sleep 2
 keys F12
 sleep 0.5
 keys n
-wait_game 20
-[ "$STATUS" -eq 0 ] || fail "the recorded run ended with status $STATUS"
+expect_exit 0 "the recorded run" 20
 cp "$WORK/data/Score.dat" "$WORK/recorded.dat"
 picture=$(ls "$WORK/data" | grep -E '^zoks-.*\.png$' | head -n 1)
 [ -n "$picture" ] || fail "F12 took no picture"
 mv "$WORK/data/$picture" "$WORK/recorded.png"
-at=$(sed -n 's/^# screenshot at \([0-9.]*\) .*/\1/p' "$WORK/keys.txt")
-[ -n "$at" ] || fail "the screenshot's moment is not in the key script"
-head -c 14 "$WORK/recorded.dat" | tail -c 12 | grep -q '^Tester *$' ||
-  fail "the recorded run did not put Tester first: $(xxd "$WORK/recorded.dat" | head -n 1)"
+screenshot_moment "$WORK/keys.txt"
+expect_first_name "$WORK/recorded.dat" Tester "the recorded run did not put Tester first"
 
 # The replay, on the headless PC.
 fresh_data
-table "$WORK/data"
+low_table
 seed=$(sed -n 's/^# zoks key script, seed \([0-9]*\)$/\1/p' "$WORK/keys.txt")
 [ "$seed" = 42 ] || fail "the key script names seed '$seed', not 42"
-(cd "$WORK/data" && timeout 60 "$ZOKS" --headless --data "$WORK/data" --seed "$seed" --monitor C \
-  --keys "$WORK/keys.txt" --screenshot-at "$at:$WORK/replayed.png") >"$WORK/replay.log" 2>&1
+replay_headless --seed "$seed" --monitor C --keys "$WORK/keys.txt" --screenshot-at "$AT:$WORK/replayed.png"
 status=$?
 [ $status -eq 0 ] || fail "the replay ended with status $status"
 cmp -s "$WORK/recorded.dat" "$WORK/data/Score.dat" ||

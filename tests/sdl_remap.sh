@@ -5,8 +5,7 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
+start_whole
 
 # Whether the well's column k (0 to 6) holds any zok in the picture $1: the cells' area
 # (x 146 + 15k .. + 14, y 12 .. 191 of the game's 320 x 200) is not all black.
@@ -17,10 +16,7 @@ column_lit() {
 
 printf 'key.left = A\n' >"$CONFIG/zoks.conf"
 fresh_data
-# Every entry of the table below any score, so the game's score is asked a name for.
-"$PYTHON" -c 'import struct, sys
-sys.stdout.buffer.write(b"".join(struct.pack("<h", -1) + b"Nobody      " for _ in range(5)))' \
-  >"$WORK/data/Score.dat"
+low_table
 start_game --scale 2 --seed 42 --monitor C
 wait_picture
 keys Return
@@ -38,17 +34,11 @@ shot "$WORK/a.png"
 column_lit "$WORK/a.png" 2 || fail "A, bound to left, did not move the column left"
 column_lit "$WORK/a.png" 3 && fail "after A the column is still in the middle"
 # Drop the columns down the middle until the well is full and the board asks a name.
-for _ in $(seq 12); do
-  keys Down
-  sleep 1
-done
-sleep 3
-xdotool type --delay 150 aba
+drop_to_full_well 12
+type_name aba
 keys Return
 sleep 1
 close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
-head -c 14 "$WORK/data/Score.dat" | tail -c 12 | grep -q '^aba *$' ||
-  fail "A did not type its letter into the name: $(xxd "$WORK/data/Score.dat" | head -n 1)"
+expect_exit 0
+expect_first_name "$WORK/data/Score.dat" aba "A did not type its letter into the name"
 echo "ok"

@@ -5,10 +5,7 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
-
-geometry() { xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p'; }
+start_whole
 
 cat >"$CONFIG/zoks.conf" <<'CONF'
 # a window three times 320 x 240
@@ -24,8 +21,7 @@ start_game
 # monitor = C answered the question: the title comes up without a key.
 wait_picture
 close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+expect_exit 0
 grep -qx "zoks: $CONFIG/zoks.conf:3: scale takes a whole number from 1 to 16, not 'lots'; the line is skipped" "$WORK/game.log" ||
   fail "the bad value on line 3 was not named"
 grep -qx "zoks: $CONFIG/zoks.conf:4: unknown setting 'window'; the line is skipped" "$WORK/game.log" ||

@@ -27,14 +27,12 @@ part_device_plays_the_speaker() {
   keys space space Down
   sleep 4
   close_window
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "status $STATUS"
+  expect_exit 0
   [ -s "$WORK/device.raw" ] || fail "the audio device played nothing"
   until=$(sed -n 's/^# ended from outside at \([0-9.]*\)$/\1/p' "$WORK/keys.txt")
   [ -n "$until" ] || fail "the key script does not say when the run was ended"
 
-  (cd "$WORK/data" && timeout 60 "$ZOKS" --headless --data "$WORK/data" --seed 42 --monitor C --keys "$WORK/keys.txt" \
-    --until "$until" --wav "$WORK/replay.wav") >"$WORK/replay.log" 2>&1
+  replay_headless --seed 42 --monitor C --keys "$WORK/keys.txt" --until "$until" --wav "$WORK/replay.wav"
   [ -s "$WORK/replay.wav" ] || fail "the replay wrote no sound"
 
   "$PYTHON" - "$WORK/device.raw" "$WORK/replay.wav" <<'PY' || fail "the device did not play the speaker's samples"
@@ -123,9 +121,7 @@ part_no_device() {
   fresh_data
   SDL_AUDIODRIVER=no-such-driver start_game --scale 2 --monitor C
   wait_picture
-  keys Escape
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "without an audio device: status $STATUS"
+  leave_from_title "without an audio device"
   grep -q '^zoks: no sound (' "$WORK/game.log" || fail "without an audio device nothing was said"
 }
 
@@ -134,9 +130,7 @@ part_no_sound() {
   fresh_data
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$WORK/silent.raw" start_game --scale 2 --monitor C --no-sound
   wait_picture
-  keys Escape
-  wait_game 10
-  [ "$STATUS" -eq 0 ] || fail "--no-sound: status $STATUS"
+  leave_from_title "--no-sound"
   [ ! -e "$WORK/silent.raw" ] || fail "--no-sound opened the audio device"
 }
 

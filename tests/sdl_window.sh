@@ -5,10 +5,8 @@
 BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
-need_tools
-start_x
+start_whole
 
-geometry() { xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Geometry: //p'; }
 position() { xdotool getwindowgeometry "$GAME_WID" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p'; }
 STATE="$CONFIG/window.state"
 
@@ -20,8 +18,7 @@ xdotool windowmove "$GAME_WID" 123 77
 sleep 0.5
 [ "$(geometry)" = 700x500 ] || fail "the X server did not resize the window: $(geometry)"
 close_window
-wait_game 10
-[ "$STATUS" -eq 0 ] || fail "status $STATUS"
+expect_exit 0
 [ -f "$STATE" ] || fail "no window.state was written"
 
 start_game --monitor C
