@@ -7,8 +7,10 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -268,15 +270,78 @@ bool WriteInPlace(const std::string& path, const LockedFile& locked, const Score
   return true;
 }
 
+// The extended attributes of a file, each name with its value, sorted by name: user.* ones, the
+// access ACL (system.posix_acl_access) that lets other players write a shared table, security
+// labels.
+using Attributes = std::vector<std::pair<std::string, std::vector<char>>>;
+
+// Reads every extended attribute of an open file that the player can see. A file system that
+// keeps none gives none. False when one of them cannot be read.
+bool ReadAttributes(int fd, Attributes& attributes) {
+  attributes.clear();
+  std::vector<char> names;
+  for (;;) {  // the list may grow between asking its size and reading it
+    const ssize_t size = flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    names.resize(static_cast<size_t>(size));
+    if (size == 0) break;
+    const ssize_t n = flistxattr(fd, names.data(), names.size());
+    if (n >= 0) {
+      names.resize(static_cast<size_t>(n));
+      break;
+    }
+    if (errno != ERANGE) return false;
+  }
+  for (size_t at = 0; at < names.size();) {
+    const size_t length = strnlen(names.data() + at, names.size() - at);
+    const std::string name(names.data() + at, length);
+    at += length + 1;
+    std::vector<char> value;
+    for (;;) {
+      const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+      if (size < 0) return false;
+      value.resize(static_cast<size_t>(size));
+      if (size == 0) break;
+      const ssize_t n = fgetxattr(fd, name.c_str(), value.data(), value.size());
+      if (n >= 0) {
+        value.resize(static_cast<size_t>(n));
+        break;
+      }
+      if (errno != ERANGE) return false;
+    }
+    attributes.emplace_back(name, std::move(value));
+  }
+  std::sort(attributes.begin(), attributes.end());
+  return true;
+}
+
+// Gives the new file exactly the old file's extended attributes and checks that it has them,
+// and no others, and still the old mode (an ACL set by a player outside the file's group drops
+// the set-group-ID bit). False when that cannot be had: an attribute the player may not set (a
+// security.* one, a file system that keeps none), or one the new file took from its folder (a
+// default ACL) that the old file has not.
+bool CarryAttributes(int fd, const Attributes& old, mode_t oldMode) {
+  for (const auto& [name, value] : old) {
+    if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+  }
+  Attributes now;
+  struct stat st {};
+  return ReadAttributes(fd, now) && now == old && fstat(fd, &st) == 0 &&
+         (st.st_mode & 07777) == (oldMode & 07777);
+}
+
 enum class Replaced { Done, Failed, InPlaceInstead };
 
 // Writes the table and the old file's tail into a new file beside it, with the old file's
-// owner, group and mode, and renames it over the old one: at every moment the path names a
-// whole table, the old one or the new. Where the folder or the disk does not allow that, or the
-// new file could not keep the owner and group, nothing is changed and the caller writes in place.
+// owner, group, mode and extended attributes, and renames it over the old one: at every moment
+// the path names a whole table, the old one or the new. Where the folder or the disk does not
+// allow that, or the new file could not keep the owner, group or every attribute, nothing is
+// changed and the caller writes in place, which keeps them all.
 Replaced Replace(const std::string& path, const LockedFile& locked, const ScoreRecords& table,
                  std::string& why) {
   const struct stat& old = locked.st();
+  Attributes attributes;
+  if (!ReadAttributes(locked.fd(), attributes)) return Replaced::InPlaceInstead;
   std::string temp = path + kTempInfix + std::string(kTempRandomChars, 'X');
   const int fd = mkstemp(temp.data());
   if (fd < 0) {
@@ -315,6 +380,9 @@ Replaced Replace(const std::string& path, const LockedFile& locked, const ScoreR
     if (!WriteAt(fd, tail.data(), static_cast<size_t>(n), kScoreTableBytes))
       return giveUp(errno, "writing");
   }
+  // After the writes, which may clear some (security.capability) on their own.
+  if (!CarryAttributes(fd, attributes, old.st_mode))
+    return giveUp(EPERM, "carrying the attributes to");
   if (fsync(fd) != 0) return giveUp(errno, "writing");
   if (close(fd) != 0) {
     const int error = errno;

@@ -1,6 +1,7 @@
 // Reading and saving the five records of a score file at a given path, safely in every kind of
 // folder: links followed only when the player may trust them, saves merged under a lock with
-// what other games saved meanwhile, owner, group, mode and the bytes behind the records kept.
+// what other games saved meanwhile, owner, group, mode, extended attributes (an ACL that shares
+// the table among them) and the bytes behind the records kept.
 #pragma once
 
 #include <array>

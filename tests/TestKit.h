@@ -100,14 +100,15 @@ inline void CopyArtwork(const fs::path& to) {
   }
 }
 
-// A fresh folder of one test's own under the temporary folder, so copies of the tests running
-// at the same time never meet. Removed with everything in it afterwards, whatever modes or
-// immutable flags a test gave it; when entered, the old current directory comes back first.
+// A fresh folder of one test's own under the temporary folder (or `under`), so copies of the
+// tests running at the same time never meet. Removed with everything in it afterwards, whatever
+// modes or immutable flags a test gave it; when entered, the old current directory comes back
+// first.
 class ScratchFolder {
  public:
-  explicit ScratchFolder(std::string_view purpose = "test") {
-    std::string pattern =
-        (fs::temp_directory_path() / ("zoks-" + std::string(purpose) + "-XXXXXX")).string();
+  explicit ScratchFolder(std::string_view purpose = "test",
+                         const fs::path& under = fs::temp_directory_path()) {
+    std::string pattern = (under / ("zoks-" + std::string(purpose) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
   }

@@ -134,10 +134,11 @@ inline int Pixel(const Frame& f, int x, int y) {
 
 // A scratch folder made the current directory for the life of the object, since the game keeps
 // Score.dat in the current directory; open to everybody, so a test can run as an unprivileged
-// user inside it.
+// user inside it. Under the temporary folder, or `under`.
 class ScoresFolder : public ScratchFolder {
  public:
-  ScoresFolder() : ScratchFolder("scores") {
+  explicit ScoresFolder(const std::filesystem::path& under = std::filesystem::temp_directory_path())
+      : ScratchFolder("scores", under) {
     std::filesystem::permissions(Path(), std::filesystem::perms::all);
     Enter();
   }

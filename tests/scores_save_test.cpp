@@ -1,11 +1,15 @@
 // Saving the score file in every kind of folder: the merge with another game's save, the lock,
-// links, long and sparse files, leftovers of killed saves, and files that are not files.
+// links, long and sparse files, leftovers of killed saves, files that are not files, and the
+// extended attributes (ACLs among them) a replaced file keeps.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -338,6 +342,165 @@ TEST(ScoreSave, RefusesWhatIsNotARegularFile) {
     EXPECT_FALSE(SaveScoreRecords("Score.dat", kRead, kRead, why));
     EXPECT_EQ(why, c.saveReason);
   }
+}
+
+// The extended attributes of a file, each name with its value, sorted by name: user.* ones and
+// the access ACL (system.posix_acl_access) among them. None where the file system keeps none.
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+Attributes AttributesOf(const std::string& path) {
+  Attributes attributes;
+  std::vector<char> names(XATTR_LIST_MAX);
+  const ssize_t listed = listxattr(path.c_str(), names.data(), names.size());
+  if (listed < 0 && errno == ENOTSUP) return attributes;
+  if (listed < 0) throw std::runtime_error("listing the attributes of " + path);
+  for (size_t at = 0; at < static_cast<size_t>(listed);) {
+    const std::string name(names.data() + at);
+    at += name.size() + 1;
+    std::string value(XATTR_SIZE_MAX, '\0');
+    const ssize_t size = getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (size < 0) throw std::runtime_error("reading " + name + " of " + path);
+    value.resize(static_cast<size_t>(size));
+    attributes.emplace_back(name, value);
+  }
+  std::sort(attributes.begin(), attributes.end());
+  return attributes;
+}
+
+// Runs a command line in the shell: its exit status (-1 when it did not exit) and what it
+// printed on either stream.
+std::pair<int, std::string> Shell(const std::string& command) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) throw std::runtime_error("cannot run " + command);
+  std::string out;
+  char chunk[256];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+// Sets an ACL with setfacl; "" when done, else why not.
+std::string SetAcl(const std::string& args) {
+  if (Shell("command -v setfacl").first != 0)
+    throw std::runtime_error("setfacl is missing (Debian package acl)");
+  const auto [status, out] = Shell("setfacl " + args);
+  return status == 0 ? "" : "setfacl " + args + ": " + out;
+}
+
+std::string SetAttribute(const char* name, const std::string& value) {
+  if (setxattr("Score.dat", name, value.data(), value.size(), 0) == 0) return "";
+  return std::string("setting ") + name + ": " + std::strerror(errno);
+}
+
+// A save that replaces the file gives the new one every extended attribute of the old: an ACL
+// that lets other players write the table must not vanish with the first save. An attribute
+// the player may not set makes the save write the 70 bytes in place, which keeps them all; so
+// does an attribute the new file would have that the old one has not (an ACL the folder hands
+// down to new files).
+struct AttributeCase {
+  const char* name;
+  // Gives Score.dat (and its folder) what the case is about: "" when done, else why not, for a
+  // file system that keeps no such attribute.
+  std::string (*give)();
+  bool rootMakesItForPlainPlayer;  // root sets it up; the save is made by a user without rights
+  bool replaced;
+};
+
+const AttributeCase kAttributeCases[] = {
+    {"a_user_attribute", [] { return SetAttribute("user.zoks.note", "the club's table"); }, false,
+     true},
+    {"an_acl_that_lets_another_player_write",
+     [] { return SetAcl("-m u:65534:rw,g:65534:r Score.dat"); }, false, true},
+    {"a_security_attribute_the_player_may_not_set",
+     [] {
+       const std::string why = SetAttribute("security.zoks.test", "set by root");
+       if (!why.empty()) return why;
+       return std::string(chown("Score.dat", 65534, 65534) == 0 ? "" : "chown failed");
+     },
+     true, false},
+    {"a_folder_acl_for_new_files_that_the_file_has_not",
+     [] { return SetAcl("-d -m u:65534:rw ."); }, false, false},
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ScoreSaveAttributes : public testing::TestWithParam<AttributeCase> {};
+
+TEST_P(ScoreSaveAttributes, AReplacedFileKeepsThemOrTheTableIsWrittenInPlace) {
+  const AttributeCase& c = GetParam();
+  if (c.rootMakesItForPlainPlayer && geteuid() != 0)
+    GTEST_SKIP() << "setting an attribute the player may not set needs root";
+  // A memory file system (tmpfs) before Linux 6.6 keeps no user.* attributes: then the build
+  // folder's file system is tried. A player without rights may not reach the build folder.
+  std::vector<fs::path> places = {fs::temp_directory_path()};
+  if (!c.rootMakesItForPlainPlayer) places.push_back(ZOKS_BINARY_DIR);
+  std::string notKept;
+  for (const fs::path& place : places) {
+    ScoresFolder folder(place);
+    WriteBytes("Score.dat", BytesOf(kRead));
+    ASSERT_EQ(chmod("Score.dat", 0640), 0);
+    const std::string why = c.give();
+    if (!why.empty()) {
+      notKept += (notKept.empty() ? "" : "; ") + place.string() + ": " + why;
+      continue;
+    }
+    struct stat before {};
+    ASSERT_EQ(stat("Score.dat", &before), 0);
+    const Attributes attributes = AttributesOf("Score.dat");
+    const std::string acl = Shell("getfacl -n Score.dat").second;
+    const ScoreRecords mine =
+        TableOf({{901, "Mine"}, {900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}});
+    const auto save = [&] {
+      std::string whyNot;
+      return SaveScoreRecords("Score.dat", kRead, mine, whyNot) ? std::string("saved") : whyNot;
+    };
+    EXPECT_EQ(c.rootMakesItForPlainPlayer ? AsPlainUser(save) : save(), "saved");
+    struct stat after {};
+    ASSERT_EQ(stat("Score.dat", &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+    EXPECT_EQ(Head(ReadBytes("Score.dat")), mine);
+    EXPECT_EQ(AttributesOf("Score.dat"), attributes);
+    EXPECT_EQ(Shell("getfacl -n Score.dat").second, acl);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"Score.dat"});
+    return;
+  }
+  GTEST_SKIP() << "no file system here keeps such an attribute: " << notKept;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScoreSaveAttributes, testing::ValuesIn(kAttributeCases),
+                         [](const testing::TestParamInfo<AttributeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// The player the ACL lets in can still write the table after the owner's save, and its entry
+// then reaches the table.
+TEST(ScoreSave, AnAclSharedTableStaysWritableForThePlayerItLetsIn) {
+  if (geteuid() != 0) GTEST_SKIP() << "saving as another player needs root";
+  ScoresFolder folder;
+  WriteBytes("Score.dat", BytesOf(kRead));
+  ASSERT_EQ(chmod("Score.dat", 0640), 0);
+  const std::string why = SetAcl("-m u:65534:rw Score.dat");
+  if (!why.empty()) GTEST_SKIP() << fs::temp_directory_path().string() << ": " << why;
+  const ScoreRecords owners =
+      TableOf({{901, "Owner"}, {900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}});
+  std::string whyNot;
+  ASSERT_TRUE(SaveScoreRecords("Score.dat", kRead, owners, whyNot)) << whyNot;
+  const ScoreRecords others =
+      TableOf({{950, "Other"}, {901, "Owner"}, {900, "Anna"}, {700, "Bo"}, {500, "Cleo"}});
+  EXPECT_EQ(AsPlainUser([&] {
+              std::string whyNotThere;
+              if (!ScoreFileTakesSaves("Score.dat", whyNotThere)) return whyNotThere;
+              return SaveScoreRecords("Score.dat", owners, others, whyNotThere) ? "saved"
+                                                                                : whyNotThere;
+            }),
+            "saved");
+  EXPECT_EQ(Head(ReadBytes("Score.dat")), others);
 }
 
 }  // namespace
