@@ -7,7 +7,9 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef ZOKS_HAVE_XATTR
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -270,6 +272,32 @@ bool WriteInPlace(const std::string& path, const LockedFile& locked, const Score
   return true;
 }
 
+#ifdef ZOKS_HAVE_XATTR
+ssize_t ListAttributes(int fd, char* names, size_t size) {
+  return flistxattr(fd, names, size);
+}
+ssize_t GetAttribute(int fd, const char* name, void* value, size_t size) {
+  return fgetxattr(fd, name, value, size);
+}
+int SetAttribute(int fd, const char* name, const void* value, size_t size) {
+  return fsetxattr(fd, name, value, size, 0);
+}
+#else
+// A system without extended attributes (the web page's file system): a file has none.
+ssize_t ListAttributes(int, char*, size_t) {
+  errno = ENOTSUP;
+  return -1;
+}
+ssize_t GetAttribute(int, const char*, void*, size_t) {
+  errno = ENOTSUP;
+  return -1;
+}
+int SetAttribute(int, const char*, const void*, size_t) {
+  errno = ENOTSUP;
+  return -1;
+}
+#endif
+
 // The extended attributes of a file, each name with its value, sorted by name: user.* ones, the
 // access ACL (system.posix_acl_access) that lets other players write a shared table, security
 // labels.
@@ -281,11 +309,11 @@ bool ReadAttributes(int fd, Attributes& attributes) {
   attributes.clear();
   std::vector<char> names;
   for (;;) {  // the list may grow between asking its size and reading it
-    const ssize_t size = flistxattr(fd, nullptr, 0);
+    const ssize_t size = ListAttributes(fd, nullptr, 0);
     if (size < 0) return errno == ENOTSUP;
     names.resize(static_cast<size_t>(size));
     if (size == 0) break;
-    const ssize_t n = flistxattr(fd, names.data(), names.size());
+    const ssize_t n = ListAttributes(fd, names.data(), names.size());
     if (n >= 0) {
       names.resize(static_cast<size_t>(n));
       break;
@@ -298,11 +326,11 @@ bool ReadAttributes(int fd, Attributes& attributes) {
     at += length + 1;
     std::vector<char> value;
     for (;;) {
-      const ssize_t size = fgetxattr(fd, name.c_str(), nullptr, 0);
+      const ssize_t size = GetAttribute(fd, name.c_str(), nullptr, 0);
       if (size < 0) return false;
       value.resize(static_cast<size_t>(size));
       if (size == 0) break;
-      const ssize_t n = fgetxattr(fd, name.c_str(), value.data(), value.size());
+      const ssize_t n = GetAttribute(fd, name.c_str(), value.data(), value.size());
       if (n >= 0) {
         value.resize(static_cast<size_t>(n));
         break;
@@ -322,7 +350,7 @@ bool ReadAttributes(int fd, Attributes& attributes) {
 // default ACL) that the old file has not.
 bool CarryAttributes(int fd, const Attributes& old, mode_t oldMode) {
   for (const auto& [name, value] : old) {
-    if (fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) return false;
+    if (SetAttribute(fd, name.c_str(), value.data(), value.size()) != 0) return false;
   }
   Attributes now;
   struct stat st {};
