@@ -2,12 +2,17 @@
 // links, long and sparse files, leftovers of killed saves, files that are not files, and the
 // extended attributes (ACLs among them) a replaced file keeps.
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/xattr.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -393,34 +398,57 @@ std::string SetAttribute(const char* name, const std::string& value) {
   return std::string("setting ") + name + ": " + std::strerror(errno);
 }
 
+// Makes every later fsetxattr of this process fail with EPERM, as the system refuses an
+// attribute the player may not set; the rest works as ever. False where that is not allowed.
+bool RefuseSettingAttributes() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fsetxattr, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // A save that replaces the file gives the new one every extended attribute of the old: an ACL
 // that lets other players write the table must not vanish with the first save. An attribute
 // the player may not set makes the save write the 70 bytes in place, which keeps them all; so
 // does an attribute the new file would have that the old one has not (an ACL the folder hands
 // down to new files).
+enum class SavedBy {
+  ThePlayer,
+  APlayerWithoutRights,        // root sets the case up; a user without rights saves
+  APlayerRefusedEverySetting,  // every fsetxattr fails with EPERM
+};
+
 struct AttributeCase {
   const char* name;
-  // Gives Score.dat (and its folder) what the case is about: "" when done, else why not, for a
-  // file system that keeps no such attribute.
+  // Gives Score.dat (and its folder) what the case is about: "" when done, else why not (a
+  // file system that keeps no such attribute, a root without the right to set it).
   std::string (*give)();
-  bool rootMakesItForPlainPlayer;  // root sets it up; the save is made by a user without rights
+  SavedBy savedBy;
   bool replaced;
 };
 
 const AttributeCase kAttributeCases[] = {
-    {"a_user_attribute", [] { return SetAttribute("user.zoks.note", "the club's table"); }, false,
-     true},
+    {"a_user_attribute", [] { return SetAttribute("user.zoks.note", "the club's table"); },
+     SavedBy::ThePlayer, true},
     {"an_acl_that_lets_another_player_write",
-     [] { return SetAcl("-m u:65534:rw,g:65534:r Score.dat"); }, false, true},
+     [] { return SetAcl("-m u:65534:rw,g:65534:r Score.dat"); }, SavedBy::ThePlayer, true},
     {"a_security_attribute_the_player_may_not_set",
      [] {
        const std::string why = SetAttribute("security.zoks.test", "set by root");
        if (!why.empty()) return why;
        return std::string(chown("Score.dat", 65534, 65534) == 0 ? "" : "chown failed");
      },
-     true, false},
+     SavedBy::APlayerWithoutRights, false},
+    {"an_attribute_the_system_refuses_to_set",
+     [] { return SetAttribute("user.zoks.note", "the club's table"); },
+     SavedBy::APlayerRefusedEverySetting, false},
     {"a_folder_acl_for_new_files_that_the_file_has_not",
-     [] { return SetAcl("-d -m u:65534:rw ."); }, false, false},
+     [] { return SetAcl("-d -m u:65534:rw ."); }, SavedBy::ThePlayer, false},
 };
 
 void PrintTo(const AttributeCase& c, std::ostream* out) {
@@ -431,12 +459,13 @@ class ScoreSaveAttributes : public testing::TestWithParam<AttributeCase> {};
 
 TEST_P(ScoreSaveAttributes, AReplacedFileKeepsThemOrTheTableIsWrittenInPlace) {
   const AttributeCase& c = GetParam();
-  if (c.rootMakesItForPlainPlayer && geteuid() != 0)
+  const bool withoutRights = c.savedBy == SavedBy::APlayerWithoutRights;
+  if (withoutRights && geteuid() != 0)
     GTEST_SKIP() << "setting an attribute the player may not set needs root";
   // A memory file system (tmpfs) before Linux 6.6 keeps no user.* attributes: then the build
   // folder's file system is tried. A player without rights may not reach the build folder.
   std::vector<fs::path> places = {fs::temp_directory_path()};
-  if (!c.rootMakesItForPlainPlayer) places.push_back(ZOKS_BINARY_DIR);
+  if (!withoutRights) places.push_back(ZOKS_BINARY_DIR);
   std::string notKept;
   for (const fs::path& place : places) {
     ScoresFolder folder(place);
@@ -457,7 +486,24 @@ TEST_P(ScoreSaveAttributes, AReplacedFileKeepsThemOrTheTableIsWrittenInPlace) {
       std::string whyNot;
       return SaveScoreRecords("Score.dat", kRead, mine, whyNot) ? std::string("saved") : whyNot;
     };
-    EXPECT_EQ(c.rootMakesItForPlainPlayer ? AsPlainUser(save) : save(), "saved");
+    switch (c.savedBy) {
+      case SavedBy::ThePlayer:
+        EXPECT_EQ(save(), "saved");
+        break;
+      case SavedBy::APlayerWithoutRights:
+        EXPECT_EQ(AsPlainUser(save), "saved");
+        break;
+      case SavedBy::APlayerRefusedEverySetting: {
+        bool refused = false;
+        const std::string saved =
+            InChild([&] { return refused ? save() : "setting attributes was not refused"; }, false,
+                    [&] { refused = RefuseSettingAttributes(); });
+        if (saved == "setting attributes was not refused")
+          GTEST_SKIP() << "no seccomp filter can be installed here";
+        EXPECT_EQ(saved, "saved");
+        break;
+      }
+    }
     struct stat after {};
     ASSERT_EQ(stat("Score.dat", &after), 0);
     EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
@@ -470,7 +516,7 @@ TEST_P(ScoreSaveAttributes, AReplacedFileKeepsThemOrTheTableIsWrittenInPlace) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"Score.dat"});
     return;
   }
-  GTEST_SKIP() << "no file system here keeps such an attribute: " << notKept;
+  GTEST_SKIP() << "Score.dat cannot be given the attribute here: " << notKept;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScoreSaveAttributes, testing::ValuesIn(kAttributeCases),
