@@ -23,21 +23,9 @@ namespace zoks {
 
 namespace {
 
-// The wall clock is looked at after this much simulated time, or after this many platform
-// calls, whichever comes first: often enough to keep in step, rarely enough to cost nothing
-// on the many calls of a polling loop.
-constexpr int64_t kSyncSimUs = 1000;
-constexpr int kSyncCalls = 128;
-// When the simulated PC is this far ahead of the wall clock it rests, until a little past the
-// moment it is due: it then runs a short stretch without resting. Fewer wake-ups, and never
-// more than a few ms out of step. A key ends the rest at once, so the game reads it at once.
-constexpr int64_t kAheadUs = 2000;
-constexpr int64_t kSleepPastUs = 4000;
-// Rests last at most this long between looks at the wall clock.
+// Rests (the pacer says when and how long) last at most this long between looks at the wall
+// clock. A key ends the rest at once, so the game reads it at once.
 constexpr int64_t kSleepChunkUs = 8000;
-// Further behind than this (a dragged window, a stopped process) and the simulated PC does not
-// race to catch up: the wall clock's reference moves instead.
-constexpr int64_t kMaxLagUs = 250000;
 // While the game runs without resting, events are looked at this often.
 constexpr int64_t kPumpUs = 1000;
 // With vsync a frame is handed over this long before the refresh it is meant for: the present
@@ -45,8 +33,6 @@ constexpr int64_t kPumpUs = 1000;
 constexpr int64_t kVsyncLeadUs = 2000;
 // How far the counted refreshes move per present toward the moment a waiting present ended.
 constexpr int64_t kRefreshStepUs = 250;
-// The text cursor blinks every 16 display frames.
-constexpr int64_t kBlinkUs = 16 * kFrameUs;
 // A held d-pad button repeats like a PC keyboard's default typematic: after half a second,
 // then about 11 times a second.
 constexpr int64_t kRepeatDelayUs = 500000;
@@ -210,9 +196,7 @@ bool SdlPc::Open(std::string& error) {
 
 void SdlPc::SwitchOn(double secondsSinceMidnight) {
   SetStartTime(secondsSinceMidnight);
-  simBaseUs_ = Now();
-  wallBaseUs_ = WallUs();
-  lastSyncSimUs_ = Now();
+  pacer_.Start(Now(), WallUs());
 }
 
 int64_t SdlPc::WallUs() const {
@@ -222,10 +206,7 @@ int64_t SdlPc::WallUs() const {
 
 void SdlPc::Idle() {
   // The cheap path of every platform call: most calls only count.
-  if (Now() - lastSyncSimUs_ < kSyncSimUs && ++callsSinceSync_ < kSyncCalls) return;
-  callsSinceSync_ = 0;
-  lastSyncSimUs_ = Now();
-  Sync();
+  if (pacer_.SyncDue(Now())) Sync();
 }
 
 void SdlPc::ThrowIfQuit() {
@@ -242,18 +223,15 @@ void SdlPc::ThrowIfQuit() {
 void SdlPc::Sync() {
   ThrowIfQuit();
   const int64_t wall = WallUs();
-  if ((Now() - simBaseUs_) - (wall - wallBaseUs_) < -kMaxLagUs) {
-    wallBaseUs_ = wall - (Now() - simBaseUs_);
-  }
+  pacer_.CatchUp(Now(), wall);
   if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
   PresentIfDue(WallUs());
   if (speaker_) speaker_->Publish(GetSpeaker(), Now());
-  if ((Now() - simBaseUs_) - (WallUs() - wallBaseUs_) > kAheadUs) Rest();
+  if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), WallUs())) Rest(*until);
   ThrowIfQuit();
 }
 
-void SdlPc::Rest() {
-  const int64_t until = (Now() - simBaseUs_) + wallBaseUs_ + kSleepPastUs;
+void SdlPc::Rest(int64_t untilUs) {
   const int keys = keysDelivered_;
   // Video memory does not change while the game rests: a changed frame waits only for its
   // refresh.
@@ -265,8 +243,8 @@ void SdlPc::Rest() {
       pending = false;
       wall = WallUs();
     }
-    if (wall >= until) break;
-    int64_t wake = std::min(until, wall + kSleepChunkUs);
+    if (wall >= untilUs) break;
+    int64_t wake = std::min(untilUs, wall + kSleepChunkUs);
     if (pending) wake = std::min(wake, NextPresentUs(wall));
     if (heldButton_) wake = std::min(wake, nextRepeatUs_);
     WaitForEvents(wake - wall);
@@ -330,7 +308,7 @@ void SdlPc::WaitWhilePaused() {
     if (exposed_) Present(WallUs());
   }
   heldButton_.reset();
-  wallBaseUs_ = WallUs() - (Now() - simBaseUs_);
+  pacer_.Resume(Now(), WallUs());
   lastPumpUs_ = WallUs();
   SDL_SetWindowTitle(window_, "zoks");
   exposed_ = true;  // the picture without the dimming, at once
@@ -597,14 +575,7 @@ int64_t SdlPc::NextPresentUs(int64_t wallUs) const {
 }
 
 bool SdlPc::FrameChanged(int64_t wallUs) const {
-  if (exposed_ || !shownValid_ || Mode() != shownMode_) return true;
-  if (Mode() == DisplayMode::Graphics) {
-    return std::memcmp(VideoMemory(), shownVideo_.data(), kScreenBytes) != 0 ||
-           Palette() != shownPalette_;
-  }
-  const bool cursorOn = (wallUs / kBlinkUs) % 2 == 0;
-  const int cursor = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
-  return TextCells() != shownText_ || cursor != shownCursor_;
+  return exposed_ || shown_.Changed(*this, wallUs);
 }
 
 void SdlPc::PresentIfDue(int64_t wallUs) {
@@ -618,16 +589,16 @@ void SdlPc::PresentIfDue(int64_t wallUs) {
 void SdlPc::Present(int64_t wallUs) {
   const bool force = exposed_;
   int w = kScreenWidth, h = kScreenHeight;
+  shown_.Note(*this, wallUs);
   if (Mode() == DisplayMode::Graphics) {
     const uint8_t* video = VideoMemory();
-    std::memcpy(shownVideo_.data(), video, kScreenBytes);
-    shownPalette_ = Palette();
+    const std::array<uint8_t, 768>& palette = Palette();
     // The DAC's 6-bit levels as the 8-bit levels of the window.
     uint32_t colours[256];
     for (int i = 0; i < 256; ++i) {
-      colours[i] = 0xFF000000u | (uint32_t{Scale6To8(shownPalette_[i * 3])} << 16) |
-                   (uint32_t{Scale6To8(shownPalette_[i * 3 + 1])} << 8) |
-                   uint32_t{Scale6To8(shownPalette_[i * 3 + 2])};
+      colours[i] = 0xFF000000u | (uint32_t{Scale6To8(palette[i * 3])} << 16) |
+                   (uint32_t{Scale6To8(palette[i * 3 + 1])} << 8) |
+                   uint32_t{Scale6To8(palette[i * 3 + 2])};
     }
     frame_.resize(kScreenBytes);
     uint32_t* out = frame_.data();
@@ -635,18 +606,13 @@ void SdlPc::Present(int64_t wallUs) {
   } else {
     w = kTextPictureWidth;
     h = kTextPictureHeight;
-    const bool cursorOn = (wallUs / kBlinkUs) % 2 == 0;
-    shownText_ = TextCells();
-    shownCursor_ = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
-    RenderTextScreen(*this, cursorOn, textRgb_);
+    RenderTextScreen(*this, ShownScreen::CursorShown(wallUs), textRgb_);
     frame_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (size_t i = 0; i < frame_.size(); ++i) {
       frame_[i] = 0xFF000000u | (uint32_t{textRgb_[i * 3]} << 16) |
                   (uint32_t{textRgb_[i * 3 + 1]} << 8) | uint32_t{textRgb_[i * 3 + 2]};
     }
   }
-  shownMode_ = Mode();
-  shownValid_ = true;
   exposed_ = false;
   const uint32_t* shown = frame_.data();
   if (Paused()) {

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +14,8 @@
 #include <vector>
 
 #include "platform/Pc.h"
+#include "platform/ShownScreen.h"
+#include "platform/WallPacer.h"
 #include "platform/sdl/SdlBindings.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSession.h"
@@ -48,8 +49,9 @@ class SdlPc : public Pc {
   void PumpEvents(int64_t wallUs, bool poll = true);
   // Waits up to `us` for an event, then handles every event that came.
   void WaitForEvents(int64_t us);
-  // Sleeps until simulated time is due, or a key comes.
-  void Rest();
+  // Sleeps until the wall time `untilUs` (a little past the moment simulated time is due), or
+  // until a key comes.
+  void Rest(int64_t untilUs);
   void HandleEvent(const SDL_Event& event, int64_t wallUs);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleButtonDown(uint8_t button, int64_t wallUs);
@@ -81,12 +83,9 @@ class SdlPc : public Pc {
   std::vector<SDL_GameController*> controllers_;
   SdlBindings bindings_;
 
-  // Pacing: simulated time and wall time that correspond.
+  // Pacing: in step with the wall clock, counted from wallOrigin_.
   WallClock::time_point wallOrigin_;
-  int64_t simBaseUs_ = 0;
-  int64_t wallBaseUs_ = 0;
-  int64_t lastSyncSimUs_ = 0;
-  int callsSinceSync_ = 0;
+  WallPacer pacer_;
   int64_t lastPumpUs_ = -1'000'000;
   int keysDelivered_ = 0;
 
@@ -102,12 +101,7 @@ class SdlPc : public Pc {
   std::FILE* presentLog_ = nullptr;  // ZOKS_PRESENT_LOG: each present's wall times, for benchmarks
 
   // What the window shows now, so a frame that would look the same is not drawn again.
-  bool shownValid_ = false;
-  DisplayMode shownMode_ = DisplayMode::Text;
-  std::array<uint8_t, kScreenBytes> shownVideo_{};
-  std::array<uint8_t, 768> shownPalette_{};
-  std::array<uint8_t, kTextColumns * kTextRows> shownText_{};
-  int shownCursor_ = -1;
+  ShownScreen shown_;
   std::vector<uint8_t> textRgb_;
   std::vector<uint32_t> frame_;  // what is handed to the window: 320 x 200 or 640 x 400 colours
   std::vector<uint32_t> pausedFrame_;  // the same, dimmed, with "PAUSED" over it

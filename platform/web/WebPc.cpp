@@ -5,7 +5,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <ctime>
 
 #include "platform/PngFile.h"
@@ -34,23 +34,12 @@ namespace {
 // The one PC of the page, for the page's event handlers and its test hooks.
 WebPc* gPage = nullptr;
 
-// The wall clock is looked at after this much simulated time, or after this many platform
-// calls, whichever comes first.
-constexpr int64_t kSyncSimUs = 1000;
-constexpr int kSyncCalls = 128;
-// When the simulated PC is this far ahead of the wall clock it hands control to the browser
-// until a little past the moment it is due, then runs a short stretch without stopping.
-constexpr int64_t kAheadUs = 2000;
-constexpr int64_t kSleepPastUs = 4000;
-// The browser gets control at least this often, even when the game is behind the wall clock,
-// so the page never freezes.
+// When the simulated PC is ahead of the wall clock it hands control to the browser for the rest
+// the pacer asks for. The browser also gets control at least this often, even when the game is
+// behind the wall clock, so the page never freezes.
 constexpr int64_t kYieldEveryUs = 16000;
-// Further behind than this (a stalled tab) and the simulated PC does not race to catch up.
-constexpr int64_t kMaxLagUs = 250000;
 // While the tab is hidden the PC stands still and looks this often whether it is back.
 constexpr int kHiddenPollMs = 100;
-// The text cursor blinks every 16 display frames.
-constexpr int64_t kBlinkUs = 16 * kFrameUs;
 // The speaker's samples go to the page in pieces of 20 ms, each a whole number of
 // microseconds long, so every piece starts exactly where the last one ended.
 constexpr int kChunkSamples = kSpeakerSampleRate / 50;
@@ -75,9 +64,7 @@ void WebPc::SwitchOn(std::optional<double> secondsSinceMidnight) {
     secondsSinceMidnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
   }
   SetStartTime(*secondsSinceMidnight);
-  simBaseUs_ = Now();
-  wallBaseUs_ = WallUs();
-  lastSyncSimUs_ = Now();
+  pacer_.Start(Now(), WallUs());
   lastYieldWallUs_ = WallUs();
 }
 
@@ -87,25 +74,17 @@ int64_t WebPc::WallUs() const {
 
 void WebPc::Idle() {
   // The cheap path of every platform call: most calls only count.
-  if (Now() - lastSyncSimUs_ < kSyncSimUs && ++callsSinceSync_ < kSyncCalls) return;
-  callsSinceSync_ = 0;
-  lastSyncSimUs_ = Now();
-  Sync();
+  if (pacer_.SyncDue(Now())) Sync();
 }
 
 void WebPc::Sync() {
   TakeArrivedKeys();
   if (zoks_web_hidden()) WaitWhileHidden();
   const int64_t wall = WallUs();
-  int64_t ahead = (Now() - simBaseUs_) - (wall - wallBaseUs_);
-  if (ahead < -kMaxLagUs) {
-    droppedUs_ += -ahead;
-    wallBaseUs_ = wall - (Now() - simBaseUs_);
-    ahead = 0;
-  }
+  pacer_.CatchUp(Now(), wall);
   FeedSpeaker();
-  if (ahead > kAheadUs) {
-    Yield(ahead + kSleepPastUs);
+  if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), wall)) {
+    Yield(*until - wall);
   } else if (wall - lastYieldWallUs_ >= kYieldEveryUs) {
     Yield(0);
   }
@@ -133,7 +112,7 @@ void WebPc::WaitWhileHidden() {
   // Another tab of the page may have saved the table meanwhile: the game's own save merges with
   // what the file holds, so the file is read afresh from the browser's storage.
   zoks_web_reload_files();
-  wallBaseUs_ = WallUs() - (Now() - simBaseUs_);
+  pacer_.Resume(Now(), WallUs());
   lastYieldWallUs_ = WallUs();
   zoks_web_paused(0);
 }
@@ -173,18 +152,15 @@ void WebPc::FeedSpeaker() {
 }
 
 void WebPc::Present() {
+  const int64_t wall = WallUs();
+  if (!shown_.Changed(*this, wall)) return;
+  shown_.Note(*this, wall);
   int w = kScreenWidth, h = kScreenHeight;
-  bool changed = !shownValid_ || Mode() != shownMode_;
   if (Mode() == DisplayMode::Graphics) {
     const uint8_t* video = VideoMemory();
-    if (!changed && std::memcmp(video, shownVideo_.data(), kScreenBytes) == 0 &&
-        Palette() == shownPalette_)
-      return;
-    std::memcpy(shownVideo_.data(), video, kScreenBytes);
-    shownPalette_ = Palette();
     // The DAC's 6-bit levels as the 8-bit levels of the canvas.
     std::array<uint8_t, 768> levels{};
-    for (size_t i = 0; i < levels.size(); ++i) levels[i] = Scale6To8(shownPalette_[i]);
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = Scale6To8(Palette()[i]);
     rgba_.resize(static_cast<size_t>(kScreenBytes) * 4);
     for (size_t i = 0; i < static_cast<size_t>(kScreenBytes); ++i) {
       const size_t c = static_cast<size_t>(video[i]) * 3;
@@ -196,12 +172,7 @@ void WebPc::Present() {
   } else {
     w = kTextPictureWidth;
     h = kTextPictureHeight;
-    const bool cursorOn = (WallUs() / kBlinkUs) % 2 == 0;
-    const int cursor = cursorOn ? TextCursorRow() * kTextColumns + TextCursorColumn() : -1;
-    if (!changed && TextCells() == shownText_ && cursor == shownCursor_) return;
-    shownText_ = TextCells();
-    shownCursor_ = cursor;
-    RenderTextScreen(*this, cursorOn, textRgb_);
+    RenderTextScreen(*this, ShownScreen::CursorShown(wall), textRgb_);
     const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
     rgba_.resize(pixels * 4);
     for (size_t i = 0; i < pixels; ++i) {
@@ -211,8 +182,6 @@ void WebPc::Present() {
       rgba_[i * 4 + 3] = 255;
     }
   }
-  shownMode_ = Mode();
-  shownValid_ = true;
   zoks_web_show(rgba_.data(), w, h);
 }
 

@@ -7,13 +7,14 @@
 // browser timer, so the page stays alive while the game busy-waits as it would on a PC.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/Pc.h"
+#include "platform/ShownScreen.h"
+#include "platform/WallPacer.h"
 #include "platform/web/WebKeys.h"
 
 namespace zoks {
@@ -46,7 +47,7 @@ class WebPc : public Pc {
   std::optional<uint64_t> PageSeed() const;
   // Wall-clock time that simulated time did not catch up on, after the tab stood still for a
   // while (a stalled tab, a busy machine).
-  int64_t DroppedUs() const { return droppedUs_; }
+  int64_t DroppedUs() const { return pacer_.DroppedUs(); }
   // Tells the page that the game has ended, with its exit status.
   void ShowEnded(int status);
 
@@ -62,13 +63,9 @@ class WebPc : public Pc {
   void Sleep(int ms);
   void FeedSpeaker();
 
-  // Pacing: simulated time and wall time that correspond.
-  int64_t simBaseUs_ = 0;
-  int64_t wallBaseUs_ = 0;
-  int64_t lastSyncSimUs_ = 0;
-  int callsSinceSync_ = 0;
+  // Pacing: in step with the browser's clock, and when the browser last had control.
+  WallPacer pacer_;
   int64_t lastYieldWallUs_ = 0;
-  int64_t droppedUs_ = 0;
 
   // Keys that arrived while the game was suspended, taken in at the next platform call.
   std::vector<KeyPress> arrived_;
@@ -79,12 +76,7 @@ class WebPc : public Pc {
   std::vector<ToneSegment> sounding_;
 
   // What the canvas shows now, so a frame that would look the same is not drawn again.
-  bool shownValid_ = false;
-  DisplayMode shownMode_ = DisplayMode::Text;
-  std::array<uint8_t, kScreenBytes> shownVideo_{};
-  std::array<uint8_t, 768> shownPalette_{};
-  std::array<uint8_t, kTextColumns * kTextRows> shownText_{};
-  int shownCursor_ = -1;
+  ShownScreen shown_;
   std::vector<uint8_t> textRgb_;
   std::vector<uint8_t> rgba_;
 };
