@@ -38,7 +38,8 @@ int main() {
   const std::optional<uint64_t> seed = pc.PageSeed();
   pc.SwitchOn(seed ? std::optional<double>(12 * 3600.0) : std::nullopt);
   status = zoks::PlayZoks(pc, options, *files, seed, std::cerr);
-  // The table was written into memory; now it goes into the browser's own storage.
+  // Every save of the table went into the browser's storage at once; anything else the run
+  // left among the player's files goes there now.
   pc.PersistFiles();
   pc.ShowEnded(status);
   return status;

@@ -180,6 +180,16 @@ class Pc {
     if (leaving_) leaving_();
   }
 
+  // --- The player's files --------------------------------------------------------------------
+  // A PC whose player's files are copies of ones kept elsewhere, where other copies of the game
+  // save too (a web page's, in memory, kept by the browser for every tab), brings its copies up
+  // to date right before a save reads them, and keeps them again as soon as the save has
+  // written them, with no platform call in between: the save then merges with everything saved
+  // elsewhere and nothing saved elsewhere can come in between. Called between platform calls,
+  // never inside one. The other PCs read and write the files themselves: nothing to do.
+  virtual void RefreshFiles() {}
+  virtual void KeepFiles() {}
+
   // --- Speaker -------------------------------------------------------------------------------
   void PlayTone(int frequencyHz, double ticks);
   void PlayMusic(std::string_view commands);

@@ -54,7 +54,12 @@ bool SaveRecords(Zoks& z, const ScoreRecords& mine) {
   ScoreRecords loaded{};
   std::copy(z.run.loadedRecords.begin(), z.run.loadedRecords.end(), loaded.begin());
   std::string why;
-  if (SaveScoreRecords(file, loaded, mine, why)) return true;
+  // Where the PC's files are copies (a web page's), the save reads what was saved elsewhere up
+  // to this moment, and what it writes is kept at once.
+  z.pc.RefreshFiles();
+  const bool saved = SaveScoreRecords(file, loaded, mine, why);
+  z.pc.KeepFiles();
+  if (saved) return true;
   z.warnings << "zoks: cannot save the scores: " << why << "; " << file << " is left as it was\n";
   return false;
 }

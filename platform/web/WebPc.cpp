@@ -189,6 +189,17 @@ bool WebPc::PersistFiles() {
   return zoks_web_sync_files() == 0;
 }
 
+void WebPc::RefreshFiles() {
+  // When the browser's storage cannot be read, the page warns and the save goes on with the
+  // copy in memory.
+  zoks_web_reload_files();
+}
+
+void WebPc::KeepFiles() {
+  // A refusal is said on the page (page.js).
+  PersistFiles();
+}
+
 std::optional<uint64_t> WebPc::PageSeed() const {
   const double seed = zoks_web_seed();
   if (seed < 0) return std::nullopt;

@@ -42,6 +42,13 @@ class WebPc : public Pc {
   // Writes the player's files from memory into the browser's storage, at once. False when the
   // browser refused; the page then says so.
   bool PersistFiles();
+  // A save of the game is about to read the player's files: they are read afresh from the
+  // browser's storage, where another tab of the page may have saved a moment ago (its storage
+  // event may not have reached this page yet).
+  void RefreshFiles() override;
+  // The save wrote the player's files into memory: they go into the browser's storage at once,
+  // before anything (another tab's storage event) can come in between.
+  void KeepFiles() override;
   // The seed the page was asked to play with (?seed=N), if any: a run that plays as the headless
   // PC does, for tests and replays.
   std::optional<uint64_t> PageSeed() const;

@@ -192,6 +192,11 @@ Module.zoksPage = (function () {
     if (!running || (event.key !== null && !event.key.startsWith(kKeyPrefix))) return;
     rereadFiles();
   });
+  // A page brought back from the browser's back/forward cache was frozen, and heard nothing of
+  // what other tabs kept meanwhile: the game's copy is read afresh, as when the tab is shown.
+  window.addEventListener('pageshow', function (event) {
+    if (event.persisted && running) rereadFiles();
+  });
   // Full screen keeps the button, so leaving it takes no key the game might take too.
   document.addEventListener('fullscreenchange', function () {
     document.getElementById('fullscreen').textContent = document.fullscreenElement

@@ -2,9 +2,11 @@
 // the start-up question, the title equal to the headless PC's screenshot of it (video memory
 // read back from the page, and one real screenshot of the canvas), a column falling at the
 // headless PC's pace against the wall clock, a game played to the score board with a name
-// typed and N answered, the name still on the board after a reload, a game named and Y answered
-// kept when the tab is hidden and reloaded, an entry kept when the page is reloaded, closed or
-// left with no hiding first, and no console error.
+// typed and N answered (its save keeping what other tabs kept, even one the page never heard
+// of), the name still on the board after a reload, a game named and Y answered kept when the tab
+// is hidden and reloaded, an entry kept when the page is reloaded, closed or left with no hiding
+// first, another tab's table read when the page comes back from the back/forward cache, and no
+// console error.
 // Args: SITE_DIR NATIVE_BUILD_DIR [PART]. Needs playwright-core on NODE_PATH.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
@@ -284,6 +286,8 @@ async function openPage() {
     browser = await chromium.launch({
       executablePath: process.env.ZOKS_CHROMIUM || '/usr/bin/chromium',
       args: root ? ['--no-sandbox'] : [],
+      // The browser keeps pages left for another address, as it does for a player.
+      ignoreDefaultArgs: ['--disable-back-forward-cache'],
     });
   }
   if (!port) port = await startServer();
@@ -347,6 +351,22 @@ function otherTabsTable() {
   table.writeInt16LE(5, 0);
   table.write('Othertab    ', 2, 'latin1');
   return table;
+}
+
+// Lets a test keep the browser's storage events from the page: a listener of the page's own,
+// there before the page's scripts run (the first to hear every event), that stops each event
+// once window.zoksHoldBack is set, as when the event is still on its way while the game saves.
+// window.zoksHeldBack counts the events that never reached the page.
+async function canHoldBackStorageEvents(page) {
+  await page.addInitScript(() => {
+    window.zoksHoldBack = false;
+    window.zoksHeldBack = 0;
+    window.addEventListener('storage', (event) => {
+      if (!window.zoksHoldBack) return;
+      ++window.zoksHeldBack;
+      event.stopImmediatePropagation();
+    });
+  });
 }
 
 // Hidden, the page stands still; meanwhile another tab saves a table, which the page reads
@@ -547,14 +567,27 @@ const parts = {
     await done();
   },
 
-  // 3. To the score board, with another tab's entry read while hidden; a name; N saves and
-  // ends, and after a reload the browser's storage holds both names.
+  // 3. To the score board, with another tab's entry read while hidden; at the board a third
+  // tab keeps a table of its own, which this page never hears of; a name; N saves and ends,
+  // and after a reload the browser's storage holds all three names.
   async board() {
     const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
     const { context, page, url, done } = await openPage();
+    await canHoldBackStorageEvents(page);
     await toTheTitle(page, url, first);
     await hideWhileAnotherTabSaves(context, page, url);
     await toTheBoard(page, first.board, 'the score board of the first game');
+    // The third tab read the table the second one kept, and ranked an entry of its own into it.
+    await page.evaluate(() => {
+      window.zoksHoldBack = true;
+    });
+    const thirdTable = otherTabsTable();
+    thirdTable.writeInt16LE(4, 14);
+    thirdTable.write('Thirdtab    ', 16, 'latin1');
+    await saveFromAnotherTab(context, url, thirdTable);
+    await waitFor(page, 'the third tab\'s storage event', () => window.zoksHeldBack > 0, 10);
+    check(!namesOf(await tableOf(page)).includes('Thirdtab    '),
+      'the page read the third tab\'s table before its own save');
     await page.keyboard.press('Shift+KeyW');
     const said = await nameAndLeave(page, 'ebby');
     check(!/could not/.test(said), `the page says: ${said}`);
@@ -564,7 +597,7 @@ const parts = {
     const kept = await tableOf(page);
     check(kept.length === 70, `the kept Score.dat has ${kept.length} bytes`);
     const names = [0, 1, 2, 3, 4].map((k) => kept.toString('latin1', 14 * k + 2, 14 * k + 14));
-    for (const name of ['Webby       ', 'Othertab    ']) {
+    for (const name of ['Webby       ', 'Othertab    ', 'Thirdtab    ']) {
       check(names.includes(name), `the kept table lacks "${name.trim()}": ${names.join('|')}`);
     }
     console.log(`after a reload the browser's storage holds the table: ${names.join('|')}`);
@@ -646,6 +679,40 @@ const parts = {
   'end-reload': () => endUnhidden('reload', 'ranked', false, false),
   'end-close': () => endUnhidden('close', 'pending', true, true),
   'end-away': () => endUnhidden('away', 'ranked', true, true),
+
+  // 7. A page left for another address and brought back from the browser's back/forward cache
+  // holds, as soon as it is back, the table another tab kept while it was away, even when the
+  // browser's storage event never comes (browsers may drop those of a page kept in the cache).
+  async 'back-forward'() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
+    const { context, page, url, done } = await openPage();
+    await canHoldBackStorageEvents(page);
+    await toTheTitle(page, url, first);
+    // Heard after the page's own listeners: the table the page holds the moment it is back.
+    await page.evaluate(() => {
+      window.zoksHoldBack = true;
+      window.addEventListener('pageshow', (event) => {
+        if (!event.persisted) return;
+        window.zoksTableWhenBack = Array.from(FS.readFile(window.zoksTest.scoreFile));
+      });
+    });
+    await page.goto('about:blank');
+    const otherTable = otherTabsTable();
+    await saveFromAnotherTab(context, url, otherTable);
+    await page.goBack({ waitUntil: 'commit' });
+    const back = await page.waitForFunction(() => window.zoksTableWhenBack ||
+      (document.readyState === 'complete' && window.zoksTest && window.zoksTest.running() &&
+        { loadedAfresh: performance.getEntriesByType('navigation')[0].notRestoredReasons }), null,
+    { timeout: 10000 }).then((handle) => handle.jsonValue());
+    check(Array.isArray(back), 'the page was loaded afresh, not brought back from the ' +
+      `back/forward cache: ${JSON.stringify(back)}`);
+    const whenBack = Buffer.from(back);
+    check(whenBack.equals(otherTable), 'brought back from the back/forward cache, the page holds ' +
+      `a table without the other tab's entry: ${namesOf(whenBack).join('|')}`);
+    console.log('brought back from the back/forward cache, the page holds the table another tab ' +
+      `kept meanwhile: ${namesOf(whenBack).join('|')}`);
+    await done();
+  },
 };
 
 async function main() {
