@@ -1,9 +1,6 @@
 // The real PC's window, events, pacing and screenshots.
 #include "platform/sdl/SdlPc.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include "platform/Keys.h"
 #include "platform/PngFile.h"
 #include "platform/Screenshot.h"
+#include "platform/sdl/SdlDisplayLoss.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlOverlay.h"
 
@@ -61,32 +59,6 @@ Unit DisplayUnit(bool aspect) {
   return aspect ? Unit{320, 240} : Unit{320, 200};
 }
 
-// The PC whose window is open, for Xlib's handler of a broken connection.
-SdlPc* gWindowOwner = nullptr;
-
-// Xlib calls this when the X server has gone (killed, or the session ended). Nothing can reach
-// the display any more and Xlib ends the program if this returns: the game saves through the
-// PC's handler, and the program ends here with its status.
-extern "C" int OnXConnectionLost(void*) {
-  const int status = gWindowOwner ? gWindowOwner->DisplayLost() : 1;
-  std::cerr << std::flush;
-  _exit(status);
-}
-
-// Without this, Xlib's own handler prints a line and ends the program before the table is saved.
-// SDL loads libX11 itself; its handler is set through the library SDL loaded.
-void CatchXConnectionLoss() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver || std::strcmp(driver, "x11") != 0) return;
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (!x11) return;
-  using Handler = int (*)(void*);
-  using SetHandler = Handler (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(x11, "XSetIOErrorHandler"))) {
-    set(OnXConnectionLost);
-  }
-}
-
 }  // namespace
 
 SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(WallClock::now()) {
@@ -99,7 +71,7 @@ SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(Wal
 }
 
 SdlPc::~SdlPc() {
-  if (gWindowOwner == this) gWindowOwner = nullptr;
+  CatchDisplayLoss(nullptr);
   if (presentLog_) std::fclose(presentLog_);
   speaker_.reset();  // the audio thread stops before anything it might touch goes
   if (window_ && settings_.keepPlace) {
@@ -177,8 +149,7 @@ bool SdlPc::Open(std::string& error) {
                  static_cast<long long>(refreshUs_));
   }
   SDL_StopTextInput();
-  gWindowOwner = this;
-  CatchXConnectionLoss();
+  CatchDisplayLoss(this);
 
   if (settings_.sound) {
     speaker_ = std::make_unique<SdlSpeaker>();
@@ -317,11 +288,14 @@ void SdlPc::WaitWhilePaused() {
 void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
   switch (event.type) {
     case SDL_QUIT:
+      // On Wayland a compositor that went away comes as a quit too.
+      if (WaylandDisplayLost(window_)) EndForLostDisplay(*this);
       quitAsked_ = true;
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
+          if (WaylandDisplayLost(window_)) EndForLostDisplay(*this);
           quitAsked_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -636,6 +610,17 @@ void SdlPc::Present(int64_t wallUs) {
       refreshAnchorUs_ = lastRefreshUs_ + step;
       lastRefreshUs_ += step;
     }
+  }
+  if (presentLog_ &&
+      (screen_->DrawnWidth() != loggedDrawnW_ || screen_->DrawnHeight() != loggedDrawnH_)) {
+    // The drawable's real pixels beside the window's size: on a hi-DPI display more pixels
+    // than the window has points.
+    loggedDrawnW_ = screen_->DrawnWidth();
+    loggedDrawnH_ = screen_->DrawnHeight();
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    std::fprintf(presentLog_, "# drawn at %d x %d pixels in a window of %d x %d\n", loggedDrawnW_,
+                 loggedDrawnH_, ww, wh);
   }
   if (presentLog_) {
     std::fprintf(presentLog_, "present %lld %lld\n", static_cast<long long>(AbsoluteUs(wallUs)),

@@ -99,6 +99,7 @@ class SdlPc : public Pc {
   int64_t lastRefreshUs_ = -1'000'000;  // the refresh the last frame went out for
   bool presentWaited_ = false;          // the last present waited for the refresh
   std::FILE* presentLog_ = nullptr;  // ZOKS_PRESENT_LOG: each present's wall times, for benchmarks
+  int loggedDrawnW_ = 0, loggedDrawnH_ = 0;  // the drawable's size as the log last gave it
 
   // What the window shows now, so a frame that would look the same is not drawn again.
   ShownScreen shown_;

@@ -93,8 +93,13 @@ bool SdlScreen::Open(SDL_Window* window, const SdlScreenSettings& settings, std:
                      surface_->format->format == SDL_PIXELFORMAT_ARGB8888)) {
       return true;
     }
-    error = std::string("cannot draw into the window: ") + SDL_GetError();
-    return false;
+    if (surface_) {
+      error = std::string("cannot draw into the window: ") + SDL_GetError();
+      return false;
+    }
+    // A display whose windows keep no pixels of their own for a program to draw into (Wayland):
+    // the renderer draws, software or not.
+    useSurface_ = false;
   }
   const Uint32 vsync = settings_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_ = SDL_CreateRenderer(window_, -1, vsync);
@@ -147,6 +152,8 @@ bool SdlScreen::ShowRendered(const uint32_t* frame, int w, int h) {
   // The drawable's real pixels: on a hi-DPI display more than the window's size in points.
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  drawnW_ = ow;
+  drawnH_ = oh;
   const PictureBox box = FitPicture(ow, oh, settings_.aspect, settings_.filter);
   const SDL_Rect rect{box.x, box.y, box.w, box.h};
   SDL_Texture* shown = texture_;
@@ -207,6 +214,8 @@ const uint32_t* SdlScreen::FilteredRow(const uint32_t* frame, int w, int row, in
 bool SdlScreen::ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw) {
   if (!surface_) surface_ = SDL_GetWindowSurface(window_);
   if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return false;
+  drawnW_ = surface_->w;
+  drawnH_ = surface_->h;
   const PictureBox box = FitPicture(surface_->w, surface_->h, settings_.aspect, settings_.filter);
   const bool whole = redraw || shownW_ != w || shownH_ != h || box.w != shownBox_.w ||
                      box.h != shownBox_.h || box.x != shownBox_.x || box.y != shownBox_.y;

@@ -42,6 +42,9 @@ class SdlScreen {
   bool Vsynced() const { return vsynced_; }
   // For messages: "renderer opengl, vsync, sharp" or "window surface, sharp".
   std::string Describe() const;
+  // The real pixels the picture was last fitted into: the window's drawable.
+  int DrawnWidth() const { return drawnW_; }
+  int DrawnHeight() const { return drawnH_; }
 
  private:
   bool ShowRendered(const uint32_t* frame, int w, int h);
@@ -53,6 +56,7 @@ class SdlScreen {
   SDL_Window* window_ = nullptr;
   SdlScreenSettings settings_;
   bool vsynced_ = false;
+  int drawnW_ = 0, drawnH_ = 0;
   // The renderer's way: the frame as a texture, and for sharp scaling the whole-number
   // enlargement of it that is then filtered to the last fraction.
   SDL_Renderer* renderer_ = nullptr;
