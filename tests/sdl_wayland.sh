@@ -31,9 +31,8 @@ unset WAYLAND_SOCKET
 
 # Starts weston with one output of W x H in the compositor's units at the given scale (so
 # W * SCALE x H * SCALE real pixels), on a black desktop without a panel or animations: a window
-# the output's size lies at its top left corner. The X server's screen is larger than the
-# output, for the pointer to be off it. GAME_WID is then weston's X window, the
-# output's pixels, where keys are typed and pictures taken.
+# the output's size lies at its top left corner. GAME_WID is then weston's X window, the output's
+# pixels, where keys are typed and pictures taken.
 start_weston() {
   local scale=$1 w=$2 h=$3
   cat >"$WORK/weston.ini" <<'INI'
@@ -61,17 +60,10 @@ INI
     sleep 0.1
   done
   [ -n "$GAME_WID" ] || fail "weston opened no window on the X server"
-  # The desktop is drawn once weston's shell client is up.
-  for _ in $(seq 100); do
-    grep -q "launching '.*weston-desktop-shell'" "$WORK/weston.log" && break
-    sleep 0.1
-  done
   timeout 5 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || fail "weston's window takes no focus"
-  # The pointer off the output, where weston would draw it over the picture: weston takes it
-  # for inside until it has seen it leave.
+  # Weston draws its pointer over whatever is under it, where it last saw it: on the output's
+  # last pixel, the arrow's tip alone shows.
   xdotool mousemove --window "$GAME_WID" $((w * scale - 1)) $((h * scale - 1))
-  sleep 0.2
-  xdotool mousemove 1279 1023
 }
 
 stop_weston() {
@@ -91,13 +83,6 @@ start_wayland_game() {
 # The pixels of two pictures of one size that differ by more than 2 % of the full level.
 differing() { "$COMPARE" -metric AE -fuzz 2% "$1" "$2" null: 2>&1; }
 
-# A table of five entries below any game's score: every game played enters it first.
-low_table() {
-  "$PYTHON" -c 'import struct, sys
-sys.stdout.buffer.write(b"".join(struct.pack("<h", -1 - k) + b"Nobody      " for k in range(5)))' \
-    >"$WORK/data/Score.dat"
-}
-
 # 1. The title in a 640 x 480 window (--scale 2) on an output at scale 1 and at scale 2. The
 # game's own picture of its screen (F12), enlarged as sharp scaling does (by the whole number
 # with nearest pixels, then the last fraction linear) to the drawable's real pixels, is what the
@@ -112,8 +97,7 @@ part_hidpi() {
     shot "$WORK/output-$scale.png"
     f12_screenshot "$WORK/frame-$scale.png"
     kill -TERM "$GAME_PID"
-    wait_game 10
-    [ "$STATUS" -eq 0 ] || fail "scale $scale: the game ended with status $STATUS"
+    expect_exit 0 "scale $scale"
     stop_weston
   done
   grep -qx '# drawn at 640 x 480 pixels in a window of 640 x 480' "$WORK/present-1.log" ||
@@ -129,7 +113,7 @@ part_hidpi() {
     -resize 1280x960! "$WORK/sharp-1280.png"
   "$CONVERT" "$WORK/frame-2.png" -filter point -resize 640x400! -filter triangle -resize 640x480! \
     -filter point -resize 1280x960! "$WORK/doubled.png"
-  # A few pixels of the pointer's tip in the output's corner may differ.
+  # The few pixels of the pointer's tip in the output's corner differ.
   local one two doubled
   one=$(differing "$WORK/output-1.png" "$WORK/sharp-640.png")
   two=$(differing "$WORK/output-2.png" "$WORK/sharp-1280.png")
@@ -142,8 +126,9 @@ part_hidpi() {
     fail "scale 2: the output is much like a 640 x 480 picture doubled ($doubled pixels differ)"
 }
 
-# 2. The compositor goes away during the name entry of a new high score: the table is saved
-# with the name typed so far, the game says so as it does when the X server goes, status 1.
+# 2. The compositor ends (SIGTERM, as when the session ends) during the name entry of a new high
+# score: the table is saved with the name typed so far, and the game says so as it does when the
+# X server goes, status 1.
 part_compositor_gone() {
   fresh_data
   low_table
@@ -151,18 +136,16 @@ part_compositor_gone() {
   start_wayland_game --scale 2 --seed 42 --monitor C
   wait_picture
   play_to_full_well
-  xdotool type --delay 150 Way
+  type_name Way
   sleep 0.5
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before the compositor went"
-  kill -KILL "$WESTON_PID"
+  kill -TERM "$WESTON_PID"
   wait "$WESTON_PID" 2>/dev/null
   WESTON_PID=
-  wait_game 10
-  [ "$STATUS" -eq 1 ] || fail "compositor gone: status $STATUS: $(cat "$WORK/game.log")"
+  expect_exit 1 "compositor gone"
   grep -q '^zoks: the display went away; the scores were saved$' "$WORK/game.log" ||
     fail "compositor gone: no word of it: $(cat "$WORK/game.log")"
-  head -c 14 "$WORK/data/Score.dat" | tail -c 12 | grep -q '^Way *$' ||
-    fail "compositor gone: the first name is not Way: $(xxd "$WORK/data/Score.dat" | head -n 1)"
+  expect_first_name "$WORK/data/Score.dat" Way "compositor gone: the first name is not Way"
 }
 
 run_parts "$3"
