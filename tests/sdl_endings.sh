@@ -8,10 +8,17 @@ BUILD=$1
 SRC=$2
 . "$SRC/tests/sdl_common.bash"
 
-# Starts a game at level 1 from the question, and waits until the play screen is still.
+# Starts a game at level 1 from the question, and waits until the play screen is still. The
+# title fading out can look still for a moment in a slow build: the well's top row, lit on the
+# title and empty in play, must first be dark.
 into_a_game() {
   answer_colour
   keys Return
+  for _ in $(seq 60); do
+    shot "$WORK/started.png"
+    [ "$(game_pixel "$WORK/started.png" 153 19)" = "0,0,0" ] && break
+    sleep 0.25
+  done
   wait_picture
 }
 
