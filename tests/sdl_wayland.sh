@@ -15,16 +15,21 @@ if ! command -v weston >/dev/null 2>&1; then
   exit 77
 fi
 
+# The compositor's runtime folder is the test's own: CI may have none, and tests side by side
+# must not meet in one. A socket's path holds at most 107 characters: under a long TMPDIR the
+# folder is made in /tmp.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+if [ ${#XDG_RUNTIME_DIR} -le 80 ]; then
+  mkdir -p "$XDG_RUNTIME_DIR"
+else
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/zoks-wayland.XXXXXX) || fail "no runtime folder in /tmp"
+fi
+chmod 700 "$XDG_RUNTIME_DIR"
+
 WESTON_PID=
 # Weston does not end when its X server does: it is stopped with the test, however that ends.
 eval "previous_exit=$(trap -p EXIT | sed "s/^trap -- //; s/ EXIT$//")"
-trap 'stop_weston; '"$previous_exit" EXIT
-
-# The compositor's runtime folder is the test's own: CI may have none, and tests side by side
-# must not meet in one.
-export XDG_RUNTIME_DIR="$WORK/runtime"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+trap 'stop_weston; rm -rf "$XDG_RUNTIME_DIR"; '"$previous_exit" EXIT
 # No window decorations: the window's pixels are the picture alone.
 export SDL_VIDEO_WAYLAND_ALLOW_LIBDECOR=0
 unset WAYLAND_SOCKET
