@@ -13,6 +13,7 @@ BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 ZOKS_SDL_TEST_LIMIT=${ZOKS_SDL_TEST_LIMIT:-1800}
 . "$SRC/tests/sdl_common.bash"
+. "$SRC/bench/minimal_window.bash"
 ROUNDS=${2:-3}
 PRESSES=${3:-40}
 shift $(($# < 3 ? $# : 3))
@@ -43,18 +44,9 @@ for round in $(seq "$ROUNDS"); do
   close_window
   wait_game 10
 
-  "$MINIMAL" --scale 3 >"$WORK/minimal.log" 2>&1 &
-  MIN_PID=$!
-  wid=
-  for _ in $(seq 100); do
-    wid=$(xdotool search --all --onlyvisible --pid "$MIN_PID" --name '^minimal$' 2>/dev/null | tail -n 1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-  done
-  [ -n "$wid" ] || fail "the minimal program opened no window"
-  xdotool windowfocus --sync "$wid"
+  start_minimal "$MINIMAL" "$WORK/minimal.log" --scale 3
   sleep 0.5
-  $LAT measure "$wid" Right "$PRESSES" $AREA >"$WORK/minimal-$round.txt" || fail "no measure of the minimal program"
+  $LAT measure "$MIN_WID" Right "$PRESSES" $AREA >"$WORK/minimal-$round.txt" || fail "no measure of the minimal program"
   kill "$MIN_PID"
   wait "$MIN_PID" 2>/dev/null
 done

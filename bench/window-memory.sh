@@ -9,6 +9,7 @@
 BUILD=$(cd "$1" && pwd)
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 . "$SRC/tests/sdl_common.bash"
+. "$SRC/bench/minimal_window.bash"
 SECONDS_TO_PLAY=${2:-20}
 need_tools
 MINIMAL="$BUILD/sdl_minimal_loop"
@@ -51,16 +52,7 @@ game=$(peak_kib "$GAME_PID")
 close_window
 wait_game 10
 
-"$MINIMAL" --scale 3 >"$WORK/minimal.log" 2>&1 &
-MIN_PID=$!
-wid=
-for _ in $(seq 100); do
-  wid=$(xdotool search --all --onlyvisible --pid "$MIN_PID" --name '^minimal$' 2>/dev/null | tail -n 1)
-  [ -n "$wid" ] && break
-  sleep 0.1
-done
-[ -n "$wid" ] || fail "the minimal program opened no window"
-xdotool windowfocus --sync "$wid"
+start_minimal "$MINIMAL" "$WORK/minimal.log" --scale 3
 play_keys
 minimal=$(peak_kib "$MIN_PID")
 kill "$MIN_PID"
