@@ -319,8 +319,17 @@ bool Apply(Options& o, const OptionRow& row, std::optional<std::string_view> val
 std::string UsageText() {
   std::string text = "usage: zoks [options]; each option NAME is also a setting 'NAME = value'\n";
   auto line = [&](std::string left, std::string_view help, int indent) {
+    // The help starts in column 27, or on a line of its own under an option too long for it.
+    constexpr size_t kHelpColumn = 27;
     left = std::string(static_cast<size_t>(indent), ' ') + left;
-    if (left.size() < 27) left.resize(27, ' ');
+    if (help.empty()) {
+      text += left + "\n";
+      return;
+    }
+    if (left.size() >= kHelpColumn)
+      left += "\n" + std::string(kHelpColumn, ' ');
+    else
+      left.resize(kHelpColumn, ' ');
     text += left + std::string(help) + "\n";
   };
   for (const OptionRow& s : kOptionRows) {

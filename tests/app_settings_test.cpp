@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/Settings.h"
@@ -277,6 +278,30 @@ TEST_F(SettingsFile, NoFileIsNoSettingsAndAnUnreadableOneIsNamed) {
   ReadSettingsFile(big, o, bigErr);
   EXPECT_EQ(o.scale, 5);
   EXPECT_NE(bigErr.str().find("larger than 1 MiB"), std::string::npos) << bigErr.str();
+}
+
+// Every help text stands apart from its option: in column 27 after a space, or on the line below
+// an option too long for that; no line ends in blanks.
+TEST(Settings, TheHelpTextsStandApartFromTheirOptions) {
+  std::vector<std::string> lines;
+  std::istringstream usage(UsageText());
+  for (std::string line; std::getline(usage, line);) lines.push_back(line);
+  const std::string helpIndent(27, ' ');
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    EXPECT_TRUE(line.empty() || line.back() != ' ') << "'" << line << "' ends in a blank";
+    const size_t dashes = line.find("--");
+    if (dashes == std::string::npos || dashes > 4) continue;
+    const size_t gap = line.find("  ", dashes);
+    if (gap != std::string::npos) {
+      EXPECT_EQ(line.find_first_not_of(' ', gap), 27u)
+          << "help out of its column: '" << line << "'";
+    } else if (line != "  --help, --version") {
+      // An option without help beside it has its help on the next line.
+      const bool below = i + 1 < lines.size() && lines[i + 1].rfind(helpIndent, 0) == 0;
+      EXPECT_TRUE(below) << "the option runs into its help or has none: '" << line << "'";
+    }
+  }
 }
 
 }  // namespace
