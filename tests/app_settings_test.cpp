@@ -280,6 +280,23 @@ TEST_F(SettingsFile, NoFileIsNoSettingsAndAnUnreadableOneIsNamed) {
   EXPECT_NE(bigErr.str().find("larger than 1 MiB"), std::string::npos) << bigErr.str();
 }
 
+// The manual page names every option --help lists, so the two do not drift apart.
+TEST(Settings, TheManualPageNamesEveryOption) {
+  std::ifstream in(std::filesystem::path(ZOKS_SOURCE_DIR) / "app" / "zoks.6");
+  ASSERT_TRUE(in) << "no app/zoks.6";
+  std::stringstream page;
+  page << in.rdbuf();
+  std::string manual = page.str();
+  // The page writes a dash as \-.
+  for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+  const std::string usage = UsageText();
+  const std::regex option("--[a-z][a-z.-]*");
+  for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+       it != std::sregex_iterator(); ++it) {
+    EXPECT_NE(manual.find(it->str()), std::string::npos) << it->str() << " is not in zoks.6";
+  }
+}
+
 // Every help text stands apart from its option: in column 27 after a space, or on the line below
 // an option too long for that; no line ends in blanks.
 TEST(Settings, TheHelpTextsStandApartFromTheirOptions) {
