@@ -25,6 +25,7 @@ void zoks_web_ended(int status);
 void zoks_web_sleep(int ms);
 int zoks_web_take_leaving();
 double zoks_web_seed();
+int zoks_web_speed();
 }
 
 namespace zoks {
@@ -64,12 +65,15 @@ void WebPc::SwitchOn(std::optional<double> secondsSinceMidnight) {
     secondsSinceMidnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
   }
   SetStartTime(*secondsSinceMidnight);
+  speed_ = std::max(1, zoks_web_speed());
   pacer_.Start(Now(), WallUs());
   lastYieldWallUs_ = WallUs();
 }
 
 int64_t WebPc::WallUs() const {
-  return static_cast<int64_t>(emscripten_get_now() * 1000.0);
+  // At a test speed the PC's wall clock runs that many times faster than the browser's, so the
+  // pacer, the catching up and the pauses work in it as they do at speed 1.
+  return static_cast<int64_t>(emscripten_get_now() * 1000.0 * speed_);
 }
 
 void WebPc::Idle() {
@@ -85,7 +89,7 @@ void WebPc::Sync() {
   FeedSpeaker();
   if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), wall)) {
     Yield(*until - wall);
-  } else if (wall - lastYieldWallUs_ >= kYieldEveryUs) {
+  } else if (wall - lastYieldWallUs_ >= kYieldEveryUs * speed_) {
     Yield(0);
   }
   TakeArrivedKeys();
@@ -94,7 +98,8 @@ void WebPc::Sync() {
 void WebPc::Yield(int64_t us) {
   // The whole game's call stack is put aside here and picked up again from a browser timer;
   // meanwhile the page draws, takes keys and plays sound.
-  Sleep(static_cast<int>((us + 999) / 1000));
+  // The rest is in the PC's wall-clock time: the browser's is shorter at a test speed.
+  Sleep(static_cast<int>((us / speed_ + 999) / 1000));
   lastYieldWallUs_ = WallUs();
 }
 
@@ -130,7 +135,8 @@ bool WebPc::KeyDown(const WebKeyEvent& event) {
 }
 
 void WebPc::FeedSpeaker() {
-  if (!zoks_web_audio_running()) {
+  // At a test speed the notes would come faster than Web Audio plays them: the page is silent.
+  if (speed_ != 1 || !zoks_web_audio_running()) {
     fedSamples_ = -1;
     return;
   }

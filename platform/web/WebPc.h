@@ -73,6 +73,9 @@ class WebPc : public Pc {
   // Pacing: in step with the browser's clock, and when the browser last had control.
   WallPacer pacer_;
   int64_t lastYieldWallUs_ = 0;
+  // How many times faster than the browser's clock the PC's wall clock runs: 1, or the test
+  // speed the page was asked for (?speed=N, page.js).
+  int speed_ = 1;
 
   // Keys that arrived while the game was suspended, taken in at the next platform call.
   std::vector<KeyPress> arrived_;

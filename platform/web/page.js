@@ -19,6 +19,18 @@ Module.zoksPage = (function () {
   let audioOffset = null; // audio clock minus simulated clock, in seconds
   let saveTrouble = '';
   const kSoundHint = 'Click or press a key for sound.';
+  // The page's tests play whole games at a multiple of the wall clock's pace (?speed=2): the
+  // game's PC then keeps in step with a clock that runs that many times faster, and stays
+  // silent. Only a few speeds are taken; any other is played at 1.
+  const kSpeeds = ['1', '2', '4'];
+  const speed = (function () {
+    const asked = new URLSearchParams(location.search).get('speed');
+    if (asked === null) return 1;
+    if (kSpeeds.includes(asked)) return Number(asked);
+    console.warn('zoks: speed ' + asked + ' is not one of ' + kSpeeds.join(', ') +
+      '; the game runs at speed 1');
+    return 1;
+  })();
 
   // What the page's tests read back.
   const test = {
@@ -239,6 +251,9 @@ Module.zoksPage = (function () {
   };
 
   const page = {
+    speed: function () {
+      return speed;
+    },
     audioRunning: function () {
       return audio !== null && audio.state === 'running' && !document.hidden;
     },

@@ -26,6 +26,10 @@ mergeInto(LibraryManager.library, {
     const seed = new URLSearchParams(location.search).get('seed');
     return seed !== null && /^[0-9]{1,15}$/.test(seed) ? Number(seed) : -1;
   },
+  // How many times faster than the wall clock the page's PC runs (?speed=N): 1 but in tests.
+  zoks_web_speed: function () {
+    return Module.zoksPage.speed();
+  },
   // Reads the player's files afresh from the browser's storage, where another tab of the page
   // may have saved meanwhile; 0 when they are.
   zoks_web_reload_files__deps: ['$FS'],

@@ -36,6 +36,16 @@ function check(ok, message) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The page's PC runs this many times faster than the wall clock (?speed=N) in every part but
+// the one that measures the column's fall against the wall clock, so a whole game takes half
+// the time. Every wait for something of the game (a column landing, an animation, the score
+// board) is given in the game's own time and waited for in the browser's: gameMs() and
+// gameSeconds() divide by the speed of the page now open (openPage).
+const kTestSpeed = 2;
+let speed = 1;
+const gameMs = (ms) => ms / speed;
+const gameSeconds = (seconds) => seconds / speed;
+
 // --- The headless PC's side --------------------------------------------------------------
 
 const kSeed = 7;
@@ -261,7 +271,7 @@ async function sampleFall(page) {
 async function dropColumns(page) {
   for (let i = 0; i < kDowns; ++i) {
     await page.keyboard.press('ArrowDown');
-    await sleep(1000);
+    await sleep(gameMs(1000));
   }
 }
 
@@ -278,8 +288,9 @@ function firstGame() {
   return first;
 }
 
-// A fresh browser profile (its own storage) with one page, which collects console errors.
-async function openPage() {
+// A fresh browser profile (its own storage) with one page, which collects console errors; its
+// address asks for the game's PC to run at `pageSpeed`.
+async function openPage(pageSpeed = kTestSpeed) {
   if (!browser) {
     const { chromium } = require('playwright-core');
     const root = typeof process.getuid === 'function' && process.getuid() === 0;
@@ -301,7 +312,8 @@ async function openPage() {
     page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
   });
   const page = await context.newPage();
-  const url = `http://127.0.0.1:${port}/?seed=${kSeed}`;
+  speed = pageSpeed;
+  const url = `http://127.0.0.1:${port}/?seed=${kSeed}` + (speed === 1 ? '' : `&speed=${speed}`);
   const done = async () => {
     check(problems.length === 0, problems.join('\n'));
     await context.close();
@@ -319,16 +331,16 @@ async function toTheTitle(page, url, first) {
     FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
   }, low);
   await answerQuestion(page);
-  await waitForFrame(page, first.title, 'the title', 10);
+  await waitForFrame(page, first.title, 'the title', gameSeconds(10));
 }
 
 // From the title, a game with every column dropped straight down the middle (where it lands
 // does not depend on when), until the page shows `board`.
 async function toTheBoard(page, board, what) {
   await page.keyboard.press('Enter');
-  await sleep(2000);
+  await sleep(gameMs(2000));
   await dropColumns(page);
-  await waitForFrame(page, board, what, 30);
+  await waitForFrame(page, board, what, gameSeconds(30));
 }
 
 // Another tab of the same browser saves `table` into the browser's storage.
@@ -410,9 +422,10 @@ const namesOf = (table) => [0, 1, 2, 3, 4].map((k) => table.toString('latin1', 1
 async function nameAndLeave(page, name) {
   await page.keyboard.type(name);
   await page.keyboard.press('Enter');
-  await sleep(4000); // the letters' colour animation; keys typed meanwhile are thrown away
+  await sleep(gameMs(4000)); // the letters' colour animation; keys typed meanwhile are thrown away
   await page.keyboard.press('n');
-  await waitFor(page, 'the end of the game', () => window.zoksTest.state.ended !== null, 15);
+  await waitFor(page, 'the end of the game', () => window.zoksTest.state.ended !== null,
+    gameSeconds(15));
   const ended = await page.evaluate(() => window.zoksTest.state.ended);
   check(ended === 0, `the game ended with status ${ended}`);
   return page.evaluate(() => window.zoksTest.status());
@@ -424,9 +437,9 @@ async function nameAndLeave(page, name) {
 async function nameAndPlayAgain(page, name, board) {
   await page.keyboard.type(name);
   await page.keyboard.press('Enter');
-  await sleep(4000); // the letters' colour animation; keys typed meanwhile are thrown away
+  await sleep(gameMs(4000)); // the letters' colour animation; keys typed meanwhile are thrown away
   await page.keyboard.press('y');
-  await sleep(1500);
+  await sleep(gameMs(1500));
   const afterY = await page.evaluate(() => window.zoksTest.frame());
   check(frameDifference(afterY, board) !== '', 'after Y the score board is still shown');
   check(await page.evaluate(() => window.zoksTest.state.ended) === null, 'the game ended after Y');
@@ -480,7 +493,7 @@ async function endUnhidden(how, moment, otherTab, onlyPagehide) {
     await nameAndPlayAgain(page, 'ebby', first.board);
   } else {
     await page.keyboard.type('ebby');
-    await sleep(1000);
+    await sleep(gameMs(1000));
   }
   const wanted = ['Webby       '];
   if (otherTab) {
@@ -524,10 +537,10 @@ const parts = {
     await done();
   },
 
-  // 2. A column falls at the headless pace, counted in wall-clock seconds.
+  // 2. A column falls at the headless pace, counted in wall-clock seconds: the page at speed 1.
   async fall() {
     const first = firstGame();
-    const { page, url, done } = await openPage();
+    const { page, url, done } = await openPage(1);
     await toTheTitle(page, url, first);
     await page.keyboard.press('Enter');
     // A machine too busy to give the tab its turn for a quarter of a second makes the page give
@@ -636,7 +649,7 @@ const parts = {
       `after the reload the table lacks Webby: ${namesOf(kept).join('|')}`);
     const second = headlessRun('second', kept, { board: kBoardAt });
     await answerQuestion(page);
-    await waitForFrame(page, first.title, 'the title after the reload', 10);
+    await waitForFrame(page, first.title, 'the title after the reload', gameSeconds(10));
     await toTheBoard(page, second.board, 'the score board after the reload');
     console.log(`hidden after Y, the page kept the table; reloaded, the board shows it: ` +
       namesOf(kept).join('|'));
@@ -660,7 +673,7 @@ const parts = {
     const kept = await tableOf(page);
     check(kept.equals(stored), 'after a reload the page does not hold the stored table');
     await answerQuestion(page);
-    await waitForFrame(page, first.title, 'the title after the reload', 10);
+    await waitForFrame(page, first.title, 'the title after the reload', gameSeconds(10));
     await toTheBoard(page, second.board, 'the score board after the reload');
     console.log('the score board after the reload shows the stored names, as the headless PC does');
     await page.evaluate(() => {
