@@ -53,6 +53,20 @@ std::string Not(std::string_view value) {
   return ", not '" + std::string(value) + "'";
 }
 
+// The value options that take exactly "on" or "off" (not the switches' yes and no).
+bool SetOnOff(bool& flag, std::string_view v, std::string& why) {
+  if (v != "on" && v != "off") {
+    why = "takes on or off" + Not(v);
+    return false;
+  }
+  flag = v == "on";
+  return true;
+}
+
+std::string OnOffText(bool on) {
+  return on ? "on" : "off";
+}
+
 std::string SecondsText(double s) {
   std::ostringstream out;
   out << s;
@@ -126,15 +140,8 @@ const OptionRow kOptionRows[] = {
      [](const Options& o) { return o.scale ? std::to_string(o.scale) : std::string(); }},
     {"aspect", Kind::Value, "on|off", "4:3 like a CRT (on), or square pixels (off)", false, nullptr,
      false,
-     [](Options& o, std::string_view v, std::string& why) {
-       if (v != "on" && v != "off") {
-         why = "takes on or off" + Not(v);
-         return false;
-       }
-       o.aspect = v == "on";
-       return true;
-     },
-     [](const Options& o) { return std::string(o.aspect ? "on" : "off"); }},
+     [](Options& o, std::string_view v, std::string& why) { return SetOnOff(o.aspect, v, why); },
+     [](const Options& o) { return OnOffText(o.aspect); }},
     {"filter", Kind::Value, "sharp|nearest|linear",
      "enlarge by whole multiples then smoothly (sharp), whole only, or smoothly", false, nullptr,
      false,
@@ -150,15 +157,8 @@ const OptionRow kOptionRows[] = {
      [](const Options& o) { return std::string(PictureFilterName(o.filter)); }},
     {"vsync", Kind::Value, "on|off", "show each frame at the display's refresh (on)", false,
      nullptr, false,
-     [](Options& o, std::string_view v, std::string& why) {
-       if (v != "on" && v != "off") {
-         why = "takes on or off" + Not(v);
-         return false;
-       }
-       o.vsync = v == "on";
-       return true;
-     },
-     [](const Options& o) { return std::string(o.vsync ? "on" : "off"); }},
+     [](Options& o, std::string_view v, std::string& why) { return SetOnOff(o.vsync, v, why); },
+     [](const Options& o) { return OnOffText(o.vsync); }},
     {"volume", Kind::Value, "N", "loudness of the sound, 0 to 100 (70)", false, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        uint64_t volume = 0;
