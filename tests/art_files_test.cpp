@@ -22,6 +22,7 @@
 #include "tests/TestKit.h"
 #include "tools/Art.h"
 #include "tools/Encoders.h"
+#include "tools/Preview.h"
 
 namespace zoks::tools {
 namespace {
@@ -470,6 +471,94 @@ TEST(ArtContrast, TheTitlesKeyLinesRead) {
     for (int c : around) EXPECT_GE(ContrastRatio(text, ColourOf(palette, c)), 4.5) << c;
   }
 }
+
+// A label of the play screen: where its letters lie and how they are told from what is round
+// them (the panel's letters are its own ramp of colours; the game draws nothing else in it).
+struct PanelLabel {
+  const char* name;
+  int x1, y1, x2, y2;
+};
+
+struct LabelOnLevel {
+  PanelLabel label;
+  int level;  // 0 to 4
+};
+
+void PrintTo(const LabelOnLevel& c, std::ostream* os) {
+  *os << c.label.name << "_level" << c.level + 1;
+}
+
+class LabelReads : public testing::TestWithParam<LabelOnLevel> {};
+
+// Every letter of each label reads at 4.5 to 1 or better against each pixel that touches it,
+// beside or corner to corner, on the play screen as the game draws it; and within two pixels of
+// every letter lie only the screen, the label's own shadow and one flat colour behind it, so no
+// label runs against the screen's edge or into the scene.
+TEST_P(LabelReads, AgainstWhatItTouchesWithTwoPixelsOfMargin) {
+  const LabelOnLevel& c = GetParam();
+  IndexedPicture shown;
+  std::string error;
+  ASSERT_TRUE(RenderPreview(fs::path(DataPath("Pal.pat")).parent_path().string(),
+                            PreviewScreen::Play, c.level, false, shown, error))
+      << error;
+  const Palette palette = PaletteAfter(Load("Pal.pat", capacity::kPaletteList), c.level + 2);
+  auto at = [&](int x, int y) { return int{shown.pixels[static_cast<size_t>(y * 320 + x)]}; };
+  auto isLetter = [&](int x, int y) {
+    const int v = at(x, y);
+    return v >= art::kPanelFirst && v < art::kPanelFirst + art::kPanelShades;
+  };
+  int letters = 0;
+  double least = 21;
+  std::set<int> behind;
+  for (int y = c.label.y1; y <= c.label.y2; ++y) {
+    for (int x = c.label.x1; x <= c.label.x2; ++x) {
+      if (!isLetter(x, y)) continue;
+      ++letters;
+      for (int dy = -2; dy <= 2; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          ASSERT_TRUE(nx >= 0 && ny >= 0 && nx < 320 && ny < 200)
+              << "a letter at " << x << "," << y << " is within two pixels of the screen's edge";
+          if (isLetter(nx, ny)) continue;
+          if (std::abs(dx) <= 1 && std::abs(dy) <= 1) {
+            const double ratio =
+                ContrastRatio(ColourOf(palette, at(x, y)), ColourOf(palette, at(nx, ny)));
+            EXPECT_GE(ratio, 4.5) << "colour " << at(x, y) << " at " << x << "," << y
+                                  << " against colour " << at(nx, ny);
+            least = std::min(least, ratio);
+          }
+          if (at(nx, ny) != 0) behind.insert(at(nx, ny));
+        }
+      }
+    }
+  }
+  EXPECT_GT(letters, 40);
+  EXPECT_EQ(behind.size(), 1u) << "colours within two pixels of the letters: " << behind.size();
+  RecordProperty("least_contrast", std::to_string(least));
+}
+
+constexpr PanelLabel kPanelLabels[] = {
+    // The panel's labels, drawn from (1, 0) left of the numbers at x = 71.
+    {"BEST", 0, 0, 66, 16},
+    {"SCORE", 0, 17, 66, 33},
+    {"LEVEL", 0, 34, 66, 50},
+    // The preview's label under its box.
+    {"NEXT", 262, 76, 319, 100},
+};
+
+std::vector<LabelOnLevel> LabelsOnEveryLevel() {
+  std::vector<LabelOnLevel> cases;
+  for (int level = 0; level < 5; ++level) {
+    for (const PanelLabel& label : kPanelLabels) cases.push_back({label, level});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayScreen, LabelReads, testing::ValuesIn(LabelsOnEveryLevel()),
+                         [](const testing::TestParamInfo<LabelOnLevel>& info) {
+                           return std::string(info.param.label.name) + "_level" +
+                                  std::to_string(info.param.level + 1);
+                         });
 
 }  // namespace
 }  // namespace zoks::tools

@@ -193,7 +193,7 @@ TEST(BitmapText, FontRowsOfArrowsAndDigits) {
       {25, {0x18, 0x18, 0x18, 0x18, 0x7E, 0x3C, 0x18, 0x00}},  // arrow down
       {26, {0x00, 0x18, 0x0C, 0xFE, 0x0C, 0x18, 0x00, 0x00}},  // arrow right
       {27, {0x00, 0x30, 0x60, 0xFE, 0x60, 0x30, 0x00, 0x00}},  // arrow left
-      {'0', {0x7C, 0xC6, 0xCE, 0xDE, 0xF6, 0xE6, 0x7C, 0x00}},
+      {'0', {0x7C, 0xFE, 0xC6, 0xC6, 0xC6, 0xFE, 0x7C, 0x00}},
       {'9', {0x78, 0xCC, 0xCC, 0x7C, 0x0C, 0x18, 0x70, 0x00}},
       {'M', {0xC6, 0xEE, 0xFE, 0xFE, 0xD6, 0xC6, 0xC6, 0x00}},
       {'g', {0x00, 0x00, 0x76, 0xCC, 0xCC, 0x7C, 0x0C, 0xF8}},
@@ -212,6 +212,49 @@ TEST(BitmapText, FontRowsOfArrowsAndDigits) {
       EXPECT_EQ(row, c.rows[r]) << "row " << r;
     }
   }
+}
+
+// The enclosed holes of a glyph: groups of blank pixels, side by side, that cannot reach the
+// glyph's border.
+int HolesIn(char code) {
+  const uint8_t* rows = &kFont8x8[static_cast<size_t>(code) * 8];
+  auto ink = [&](int x, int y) { return (rows[y] & (0x80 >> x)) != 0; };
+  bool seen[8][8] = {};
+  int holes = 0;
+  for (int y0 = 0; y0 < 8; ++y0) {
+    for (int x0 = 0; x0 < 8; ++x0) {
+      if (ink(x0, y0) || seen[y0][x0]) continue;
+      bool open = false;
+      std::vector<std::pair<int, int>> todo{{x0, y0}};
+      seen[y0][x0] = true;
+      while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x == 0 || y == 0 || x == 7 || y == 7) open = true;
+        const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& step : steps) {
+          const int nx = x + step[0], ny = y + step[1];
+          if (nx < 0 || ny < 0 || nx > 7 || ny > 7 || ink(nx, ny) || seen[ny][nx]) continue;
+          seen[ny][nx] = true;
+          todo.push_back({nx, ny});
+        }
+      }
+      holes += open ? 0 : 1;
+    }
+  }
+  return holes;
+}
+
+// A zero is a ring round one empty hole, as a player reads it at every width the game writes
+// numbers in (the board doubles them across); a stroke through it would cut it in two.
+TEST(BitmapText, DigitsAndLettersKeepTheirHoles) {
+  const struct {
+    char code;
+    int holes;
+  } cases[] = {{'0', 1}, {'4', 1}, {'6', 1}, {'8', 2}, {'9', 1}, {'1', 0}, {'O', 1}, {'B', 2}};
+  for (const auto& c : cases) EXPECT_EQ(HolesIn(c.code), c.holes) << c.code;
+  // And it is not the letter O.
+  EXPECT_NE(std::memcmp(&kFont8x8['0' * 8], &kFont8x8['O' * 8], 8), 0);
 }
 
 TEST(BitmapText, UsesTheColoursLowByte) {

@@ -33,12 +33,13 @@ Palette LevelPaletteBase(Rgb frameDark, Rgb frameMid, Rgb frameLight, Rgb panel)
 // What the game draws over every level picture: the plate behind the panel and its numbers,
 // the preview box with a small frame, and the well's place, which the frame covers.
 void DrawPlayFurniture(Canvas& c) {
-  // The panel plate, x 0 to 124, y 0 to 52: dark and flat behind the numbers at x 71 to 119.
-  c.FillRect(0, 0, 124, 52, Frame(0));
-  c.FillRect(0, 51, 124, 51, Frame(6));
-  c.FillRect(0, 52, 125, 52, Frame(2));
-  c.FillRect(123, 0, 123, 51, Frame(9));
-  c.FillRect(124, 0, 124, 52, Frame(3));
+  // The panel plate, x 0 to 124, y 0 to 54: dark and flat behind the numbers at x 71 to 119,
+  // and two rows deeper than the last label, which ends at row 51 with its shadow.
+  c.FillRect(0, 0, 124, 54, Frame(0));
+  c.FillRect(0, 53, 124, 53, Frame(6));
+  c.FillRect(0, 54, 125, 54, Frame(2));
+  c.FillRect(123, 0, 123, 53, Frame(9));
+  c.FillRect(124, 0, 124, 54, Frame(3));
   // The number fields a shade lighter than the plate, recessed.
   for (int i = 0; i < 3; ++i) {
     const int top = 17 * i;
@@ -54,9 +55,20 @@ void DrawPlayFurniture(Canvas& c) {
   c.FillRect(x1, y2, x2, y2, Frame(2));
   c.FrameRect(x1 + 3, y1 + 3, x2 - 3, y2 - 3, Frame(3));
   c.FillRect(kPreviewLeft, kPreviewTop, kPreviewRight, kPreviewBottom, Frame(0));
-  // "NEXT" under the box.
-  c.Text("NEXT", 275, y2 + 4, 0);
-  c.Text("NEXT", 274, y2 + 3, kPanelFirst + 6);
+  // "NEXT" on a sign hanging under the box, in the panel's brushed metal on the same dark as
+  // the panel's plate, with two pixels of that dark round the letters and their shadow: it
+  // reads the same over every scene.
+  const int sx1 = 268, sy1 = y2 + 1, sx2 = 309, sy2 = y2 + 19;
+  c.FillRect(sx1, sy1, sx2, sy2, Frame(9));
+  c.FillRect(sx1, sy1, sx1, sy2, Frame(13));
+  c.FillRect(sx2, sy1, sx2, sy2, Frame(4));
+  c.FillRect(sx1, sy2, sx2, sy2, Frame(2));
+  c.FrameRect(sx1 + 3, sy1 + 3, sx2 - 3, sy2 - 3, Frame(3));
+  c.FillRect(sx1 + 4, sy1 + 4, sx2 - 4, sy2 - 4, Frame(0));
+  const int nx = 274, ny = sy1 + 6;
+  c.Text("NEXT", nx + 1, ny + 1, 0);
+  c.TextWith("NEXT", nx, ny, 1, 1,
+             [&](int, int y) { return kPanelFirst + std::clamp(7 - (y - ny) / 2, 4, 7); });
   // The well's place: the frame covers all of it.
   c.FillRect(kWellLeft, kWellTop, kWellRight, kWellBottom, Frame(0));
   c.FillRect(kWellLeft, 0, kWellRight, kWellTop - 1, Frame(0));

@@ -207,12 +207,13 @@ Canvas WellFrame() {
 
 Canvas PanelLabels() {
   // Labels for the three numbers that the game writes at x = 71 (screen), right-aligned so they
-  // end a few pixels before the numbers, each in the 16-row band of its number.
+  // end a few pixels before the numbers, each in the 17-row band of its number and two rows
+  // down in it, so that "BEST" keeps two dark rows above it at the top of the screen.
   constexpr int kW = 62, kH = 50;
   Canvas labels(kW, kH, 0);
   const char* texts[3] = {"BEST", "SCORE", "LEVEL"};
   for (int i = 0; i < 3; ++i) {
-    const int top = 17 * i;
+    const int top = 17 * i + 2;
     const int x = kW - Canvas::TextWidth(texts[i], 1);
     labels.TextWith(texts[i], x, top, 1, 2, [&](int, int y) {
       // Bright at the top of the letters, deeper below: brushed metal.
