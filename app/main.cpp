@@ -9,7 +9,7 @@
 #include "app/Settings.h"
 #ifdef ZOKS_HAVE_SDL
 #include "app/SdlRun.h"
-#include "platform/sdl/SdlBindings.h"
+#include "platform/sdl/SdlSession.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -13,13 +13,9 @@
 
 #include "platform/Actions.h"
 #include "platform/Pc.h"
+#include "platform/sdl/SdlSession.h"
 
 namespace zoks {
-
-// Whether SDL knows the name of a key ("Left", "A", "Keypad 4") or of a game controller button
-// ("a", "start", "dpleft"); names are matched without regard to case.
-bool KnownKeyName(std::string_view name);
-bool KnownButtonName(std::string_view name);
 
 // The PC key an action gives (nothing for pause, which the window keeps to itself).
 KeyPress PcKeyForAction(const PlayerAction& action);

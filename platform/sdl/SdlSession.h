@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Pc.h"
@@ -68,6 +69,11 @@ class SdlSession {
  private:
   bool up_ = false;
 };
+
+// Whether SDL knows the name of a key ("Left", "A", "Keypad 4") or of a game controller button
+// ("a", "start", "dpleft"); names are matched without regard to case.
+bool KnownKeyName(std::string_view name);
+bool KnownButtonName(std::string_view name);
 
 // Opens the real PC's window (and its sound device when the settings want sound) and switches the
 // PC on at the given time of day. SDL's video must be up. Null with a reason when there is no

@@ -7,12 +7,16 @@ if(NOT ZOKS_ART_TOOL OR NOT EXISTS "${ZOKS_ART_TOOL}")
                       "-DZOKS_ART_TOOL=<native build>/zoks-art (make web does)")
 endif()
 
-# Everything the game is, minus the other PCs, the PNG files (no libpng here) and the tools.
-file(GLOB_RECURSE ZOKS_WEB_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/gfx/*.cpp ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/scores/*.cpp
-  ${CMAKE_SOURCE_DIR}/sound/*.cpp ${CMAKE_SOURCE_DIR}/platform/*.cpp)
-list(FILTER ZOKS_WEB_SOURCES EXCLUDE REGEX
-  "/platform/(sdl|headless)/|/platform/(PngFile|Screenshot)\\.cpp$")
+# Everything the game is: every layer of layers.txt built for the web (its own face among the
+# faces; no libpng, so no PNG files or screenshots), save the program's, whose few pieces follow.
+include(${CMAKE_SOURCE_DIR}/scripts/layers.cmake)
+set(ZOKS_WEB_SOURCES)
+foreach(layer IN LISTS ZOKS_LAYER_NAMES)
+  if(NOT layer STREQUAL "app")
+    zoks_layer_sources(${layer} sources)
+    list(APPEND ZOKS_WEB_SOURCES ${sources})
+  endif()
+endforeach()
 
 set(ZOKS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(ZOKS_WEB_ART_DIR ${CMAKE_BINARY_DIR}/art)
