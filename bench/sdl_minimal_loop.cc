@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
       status = 1;
     } else {
       std::fprintf(stderr, "sdl_minimal_loop: %s\n", screen.Describe().c_str());
-      std::vector<uint32_t> frame(320 * 200, 0xFF202080u);
+      zoks::Frame frame;
+      frame.width = 320;
+      frame.height = 200;
+      frame.pixels.assign(320 * 200, 0xFF202080u);
       bool light = false;
       bool redraw = true;
       const Uint64 hz = SDL_GetPerformanceFrequency();
@@ -69,14 +72,14 @@ int main(int argc, char** argv) {
             light = !light;
             for (int y = 119; y < 143; ++y) {
               for (int x = 99; x < 147; ++x) {
-                frame[static_cast<size_t>(y * 320 + x)] = light ? 0xFFE0C040u : 0xFF202080u;
+                frame.pixels[static_cast<size_t>(y * 320 + x)] = light ? 0xFFE0C040u : 0xFF202080u;
               }
             }
           }
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         if (now >= next) {
-          screen.Show(frame.data(), 320, 200, redraw);
+          screen.Show(frame, redraw);
           redraw = false;
           next += frameTicks;
           if (next < now) next = now + frameTicks;

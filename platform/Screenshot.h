@@ -1,22 +1,32 @@
-// Pictures of the PC's screen: the graphics screen as an indexed PNG whose pixel values are the
-// video-memory bytes and whose palette is the palette of that moment; the text screen as a
-// 640 x 400 picture drawn with the game's font, rows doubled.
+// Pictures of the PC's screen. The exact picture: the graphics screen as an indexed PNG whose
+// pixel values are the video-memory bytes and whose palette is the palette of that moment, the
+// text screen as the 640 x 400 picture the faces show. The shown picture: the screen as the
+// player sees it, enlarged to a size of the face's choosing at 4:3 or with square pixels.
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "platform/Pc.h"
+#include "platform/PictureFit.h"
 
 namespace zoks {
 
-inline constexpr int kTextPictureWidth = kTextColumns * 8;
-inline constexpr int kTextPictureHeight = kTextRows * 16;
+// What F12 saves: the screen as shown, enlarged to 1280 x 960 (1280 x 800 with square pixels)
+// with sharp scaling; as shown in the window, at the size and with the filter the picture has
+// there; or the exact picture.
+enum class ScreenshotKind { Large, Window, Exact };
 
-// The text screen as 640 x 400 RGB pixels: light grey on black, with the cursor shown.
-void RenderTextScreen(const Pc& pc, bool showCursor, std::vector<uint8_t>& rgb);
-// Writes the current screen, graphics or text, as a PNG file.
+std::optional<ScreenshotKind> ParseScreenshotKind(std::string_view name);
+const char* ScreenshotKindName(ScreenshotKind kind);
+
+// Writes the exact picture of the current screen, graphics or text, as a PNG file.
 bool SaveScreenshot(const Pc& pc, const std::string& path, std::string& error);
+
+// Writes the screen as a picture of w x h pixels at most, filled as a face fills its picture
+// (FitPicture) and without the bars around it, as an RGB PNG file.
+bool SaveShownScreenshot(const Pc& pc, int w, int h, bool aspect, PictureFilter filter,
+                         const std::string& path, std::string& error);
 
 }  // namespace zoks

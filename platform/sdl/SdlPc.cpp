@@ -10,12 +10,11 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/FrameComposer.h"
 #include "platform/Keys.h"
-#include "platform/PngFile.h"
 #include "platform/Screenshot.h"
 #include "platform/sdl/SdlDisplayLoss.h"
 #include "platform/sdl/SdlKeys.h"
-#include "platform/sdl/SdlOverlay.h"
 
 namespace zoks {
 
@@ -562,38 +561,12 @@ void SdlPc::PresentIfDue(int64_t wallUs) {
 
 void SdlPc::Present(int64_t wallUs) {
   const bool force = exposed_;
-  int w = kScreenWidth, h = kScreenHeight;
   shown_.Note(*this, wallUs);
-  if (Mode() == DisplayMode::Graphics) {
-    const uint8_t* video = VideoMemory();
-    const std::array<uint8_t, 768>& palette = Palette();
-    // The DAC's 6-bit levels as the 8-bit levels of the window.
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i) {
-      colours[i] = 0xFF000000u | (uint32_t{Scale6To8(palette[i * 3])} << 16) |
-                   (uint32_t{Scale6To8(palette[i * 3 + 1])} << 8) |
-                   uint32_t{Scale6To8(palette[i * 3 + 2])};
-    }
-    frame_.resize(kScreenBytes);
-    uint32_t* out = frame_.data();
-    for (int i = 0; i < kScreenBytes; ++i) out[i] = colours[video[i]];
-  } else {
-    w = kTextPictureWidth;
-    h = kTextPictureHeight;
-    RenderTextScreen(*this, ShownScreen::CursorShown(wallUs), textRgb_);
-    frame_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (size_t i = 0; i < frame_.size(); ++i) {
-      frame_[i] = 0xFF000000u | (uint32_t{textRgb_[i * 3]} << 16) |
-                  (uint32_t{textRgb_[i * 3 + 1]} << 8) | uint32_t{textRgb_[i * 3 + 2]};
-    }
-  }
   exposed_ = false;
-  const uint32_t* shown = frame_.data();
-  if (Paused()) {
-    DrawPausedPicture(frame_.data(), w, h, pausedFrame_);
-    shown = pausedFrame_.data();
-  }
-  if (!screen_->Show(shown, w, h, force)) return;
+  overlays_.clear();
+  if (Paused()) overlays_.push_back(PausedOverlay());
+  ComposeFrame(*this, ShownScreen::CursorShown(wallUs), overlays_, PixelOrder::Argb, frame_);
+  if (!screen_->Show(frame_, force)) return;
   const int64_t end = WallUs();
   lastPresentUs_ = wallUs;
   if (screen_->Vsynced()) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FrameComposer.h"
+#include "platform/Overlay.h"
 #include "platform/Pc.h"
 #include "platform/ShownScreen.h"
 #include "platform/WallPacer.h"
@@ -103,9 +105,8 @@ class SdlPc : public Pc {
 
   // What the window shows now, so a frame that would look the same is not drawn again.
   ShownScreen shown_;
-  std::vector<uint8_t> textRgb_;
-  std::vector<uint32_t> frame_;  // what is handed to the window: 320 x 200 or 640 x 400 colours
-  std::vector<uint32_t> pausedFrame_;  // the same, dimmed, with "PAUSED" over it
+  Overlays overlays_;  // what the window shows over the game: PAUSED
+  Frame frame_;        // what is handed to the window
 
   // Window state.
   bool focusLost_ = false;

@@ -32,28 +32,6 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
-// A blend of two colours, weight / 256 of b. Inlined even in debug builds: it runs for every
-// pixel of a smoothed edge.
-[[gnu::always_inline]] inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
-  const uint32_t keep = 256 - weight;
-  const uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> 8) & 0xFF00FFu;
-  const uint32_t green = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> 8) & 0x00FF00u;
-  return 0xFF000000u | redBlue | green;
-}
-
-// The window pixels [first, last) whose taps show any of the frame pixels [s0, s1].
-void WindowSpan(const std::vector<FilterTap>& taps, int s0, int s1, int& first, int& last) {
-  const int m = static_cast<int>(taps.size());
-  first = 0;
-  while (first < m) {
-    const FilterTap& t = taps[static_cast<size_t>(first)];
-    if ((t.weight ? t.second : t.first) >= s0) break;
-    ++first;
-  }
-  last = m;
-  while (last > first && taps[static_cast<size_t>(last) - 1].first > s1) --last;
-}
-
 }  // namespace
 
 SdlScreen::~SdlScreen() {
@@ -131,15 +109,16 @@ std::string SdlScreen::Describe() const {
 void SdlScreen::Resized() {
   if (useSurface_) {
     surface_ = SDL_GetWindowSurface(window_);
-    shownW_ = shownH_ = 0;  // everything is drawn again
+    scaler_.Forget();  // everything is drawn again
   }
 }
 
-bool SdlScreen::Show(const uint32_t* frame, int w, int h, bool redraw) {
-  return useSurface_ ? ShowOnSurface(frame, w, h, redraw) : ShowRendered(frame, w, h);
+bool SdlScreen::Show(const Frame& frame, bool redraw) {
+  return useSurface_ ? ShowOnSurface(frame, redraw) : ShowRendered(frame);
 }
 
-bool SdlScreen::ShowRendered(const uint32_t* frame, int w, int h) {
+bool SdlScreen::ShowRendered(const Frame& frame) {
+  const int w = frame.width, h = frame.height;
   if (!texture_ || textureW_ != w || textureH_ != h) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ =
@@ -148,7 +127,7 @@ bool SdlScreen::ShowRendered(const uint32_t* frame, int w, int h) {
     textureW_ = w;
     textureH_ = h;
   }
-  SDL_UpdateTexture(texture_, nullptr, frame, w * static_cast<int>(sizeof(uint32_t)));
+  SDL_UpdateTexture(texture_, nullptr, frame.pixels.data(), w * static_cast<int>(sizeof(uint32_t)));
   // The drawable's real pixels: on a hi-DPI display more than the window's size in points.
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
@@ -190,96 +169,22 @@ bool SdlScreen::ShowRendered(const uint32_t* frame, int w, int h) {
   return true;
 }
 
-const uint32_t* SdlScreen::FilteredRow(const uint32_t* frame, int w, int row, int dx0, int dx1,
-                                       int keepRow) {
-  for (CachedRow& c : rowCache_) {
-    if (c.row == row) return c.pixels.data();
-  }
-  // The row being blended with stays.
-  const size_t slot = rowCache_[0].row == keepRow ? 1 : 0;
-  CachedRow& c = rowCache_[slot];
-  c.row = row;
-  c.pixels.resize(columnTaps_.size());
-  const uint32_t* in = frame + static_cast<size_t>(row) * static_cast<size_t>(w);
-  const FilterTap* taps = columnTaps_.data();
-  uint32_t* out = c.pixels.data();
-  for (int dx = dx0; dx < dx1; ++dx) {
-    const FilterTap& t = taps[dx];
-    const uint32_t a = in[t.first] | 0xFF000000u;
-    out[dx] = t.weight ? Blend(a, in[t.second], static_cast<uint32_t>(t.weight)) : a;
-  }
-  return out;
-}
-
-bool SdlScreen::ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw) {
+bool SdlScreen::ShowOnSurface(const Frame& frame, bool redraw) {
   if (!surface_) surface_ = SDL_GetWindowSurface(window_);
   if (!surface_ || surface_->w <= 0 || surface_->h <= 0) return false;
   drawnW_ = surface_->w;
   drawnH_ = surface_->h;
   const PictureBox box = FitPicture(surface_->w, surface_->h, settings_.aspect, settings_.filter);
-  const bool whole = redraw || shownW_ != w || shownH_ != h || box.w != shownBox_.w ||
-                     box.h != shownBox_.h || box.x != shownBox_.x || box.y != shownBox_.y;
-  if (whole) {
-    FilterTaps(w, box.w, settings_.filter, columnTaps_);
-    FilterTaps(h, box.h, settings_.filter, rowTaps_);
-    shownBox_ = box;
-  }
-  // The box of frame pixels that changed.
-  int x0 = 0, x1 = w - 1, y0 = 0, y1 = h - 1;
-  if (!whole) {
-    y0 = h;
-    y1 = -1;
-    x0 = w;
-    x1 = -1;
-    for (int y = 0; y < h; ++y) {
-      const uint32_t* now = frame + static_cast<size_t>(y) * static_cast<size_t>(w);
-      const uint32_t* was = shown_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-      if (std::memcmp(now, was, static_cast<size_t>(w) * sizeof(uint32_t)) == 0) continue;
-      y0 = std::min(y0, y);
-      y1 = y;
-      int a = 0;
-      while (now[a] == was[a]) ++a;
-      int b = w - 1;
-      while (now[b] == was[b]) --b;
-      x0 = std::min(x0, a);
-      x1 = std::max(x1, b);
-    }
-    if (y1 < 0) return false;  // nothing changed
-  }
-  shown_.assign(frame, frame + static_cast<size_t>(w) * static_cast<size_t>(h));
-  shownW_ = w;
-  shownH_ = h;
-
-  // The window pixels that show any changed frame pixel.
-  int dx0 = 0, dx1 = 0, dy0 = 0, dy1 = 0;
-  WindowSpan(columnTaps_, x0, x1, dx0, dx1);
-  WindowSpan(rowTaps_, y0, y1, dy0, dy1);
-  for (CachedRow& c : rowCache_) c.row = -1;
-
   if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-  if (whole) SDL_FillRect(surface_, nullptr, 0);
-  auto* pixels = static_cast<uint8_t*>(surface_->pixels);
-  const size_t span = static_cast<size_t>(std::max(0, dx1 - dx0));
-  for (int dy = dy0; dy < dy1; ++dy) {
-    const FilterTap& t = rowTaps_[static_cast<size_t>(dy)];
-    uint32_t* out =
-        reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(box.y + dy) * surface_->pitch) +
-        box.x;
-    const uint32_t* a = FilteredRow(frame, w, t.first, dx0, dx1, -1);
-    if (!t.weight) {
-      std::memcpy(out + dx0, a + dx0, span * sizeof(uint32_t));
-      continue;
-    }
-    const uint32_t* b = FilteredRow(frame, w, t.second, dx0, dx1, t.first);
-    for (int dx = dx0; dx < dx1; ++dx) {
-      out[dx] = Blend(a[dx], b[dx], static_cast<uint32_t>(t.weight));
-    }
-  }
+  const PixelTarget target{static_cast<uint8_t*>(surface_->pixels), surface_->w, surface_->h,
+                           static_cast<size_t>(surface_->pitch)};
+  const PictureBox drawn = scaler_.Draw(frame, box, settings_.filter, target, redraw);
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-  if (whole) {
+  if (drawn.w <= 0 || drawn.h <= 0) return false;  // nothing changed
+  if (drawn.w == surface_->w && drawn.h == surface_->h) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    const SDL_Rect dirty{box.x + dx0, box.y + dy0, dx1 - dx0, dy1 - dy0};
+    const SDL_Rect dirty{drawn.x, drawn.y, drawn.w, drawn.h};
     SDL_UpdateWindowSurfaceRects(window_, &dirty, 1);
   }
   return true;

@@ -8,12 +8,12 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "platform/FrameComposer.h"
 #include "platform/PictureFit.h"
+#include "platform/PictureScaler.h"
 
 namespace zoks {
 
@@ -32,10 +32,10 @@ class SdlScreen {
 
   // Chooses how to draw into the window. False with a reason when nothing works.
   bool Open(SDL_Window* window, const SdlScreenSettings& settings, std::string& error);
-  // Shows the frame: w x h pixels of 0xAARRGGBB, rows top first. `redraw` draws all of it even
+  // Shows the frame (PixelOrder::Argb). `redraw` draws all of it even
   // where it looks as before (the window was uncovered or resized). False when nothing needed
   // showing.
-  bool Show(const uint32_t* frame, int w, int h, bool redraw);
+  bool Show(const Frame& frame, bool redraw);
   // The window's size changed: its pixels must be fetched again.
   void Resized();
   // Whether a present waits for the display's refresh (the driver may still not honour it).
@@ -47,11 +47,8 @@ class SdlScreen {
   int DrawnHeight() const { return drawnH_; }
 
  private:
-  bool ShowRendered(const uint32_t* frame, int w, int h);
-  bool ShowOnSurface(const uint32_t* frame, int w, int h, bool redraw);
-  // Row `row` of the frame filtered across the window columns [dx0, dx1), from a cache of two
-  // rows; a row filtered anew never pushes out `keepRow`.
-  const uint32_t* FilteredRow(const uint32_t* frame, int w, int row, int dx0, int dx1, int keepRow);
+  bool ShowRendered(const Frame& frame);
+  bool ShowOnSurface(const Frame& frame, bool redraw);
 
   SDL_Window* window_ = nullptr;
   SdlScreenSettings settings_;
@@ -65,18 +62,10 @@ class SdlScreen {
   SDL_Texture* enlarged_ = nullptr;
   int enlargedW_ = 0, enlargedH_ = 0;
   bool targets_ = false;  // the renderer can draw into a texture
-  // The window surface's way: the frame now shown, to find what changed.
+  // The window surface's way: the software scaler, which redraws only what changed.
   bool useSurface_ = false;
   SDL_Surface* surface_ = nullptr;
-  std::vector<uint32_t> shown_;
-  int shownW_ = 0, shownH_ = 0;
-  PictureBox shownBox_;
-  std::vector<FilterTap> columnTaps_, rowTaps_;
-  struct CachedRow {
-    int row = -1;
-    std::vector<uint32_t> pixels;
-  };
-  std::array<CachedRow, 2> rowCache_;
+  PictureScaler scaler_;
 };
 
 }  // namespace zoks

@@ -8,8 +8,6 @@
 #include <array>
 #include <ctime>
 
-#include "platform/PngFile.h"
-#include "platform/Screenshot.h"
 #include "platform/Wav.h"
 
 // What the page does for the PC (platform/web/web_library.js).
@@ -17,7 +15,9 @@ extern "C" {
 int zoks_web_hidden();
 int zoks_web_audio_running();
 void zoks_web_play(const int16_t* samples, int count, int rate, double atSeconds);
-void zoks_web_show(const uint8_t* rgba, int width, int height);
+void zoks_web_show(const uint8_t* rgba, int width, int height, int x, int y, int w, int h);
+int zoks_web_canvas_width();
+int zoks_web_canvas_height();
 void zoks_web_paused(int paused);
 int zoks_web_sync_files();
 int zoks_web_reload_files();
@@ -46,6 +46,9 @@ constexpr int kHiddenPollMs = 100;
 constexpr int kChunkSamples = kSpeakerSampleRate / 50;
 // Keys typed faster than the game takes them in; the PC's own queue keeps at most 15.
 constexpr size_t kMaxArrivedKeys = 64;
+// The canvas's real pixels go no further in either direction; a larger box is enlarged by the
+// browser from there.
+constexpr int kMaxCanvasSide = 4096;
 
 }  // namespace
 
@@ -159,36 +162,30 @@ void WebPc::FeedSpeaker() {
 
 void WebPc::Present() {
   const int64_t wall = WallUs();
-  if (!shown_.Changed(*this, wall)) return;
+  // The canvas holds the real pixels of the box the page gives it: the picture is scaled here,
+  // as the window scales it, not by the browser.
+  const int width = std::clamp(zoks_web_canvas_width(), 1, kMaxCanvasSide);
+  const int height = std::clamp(zoks_web_canvas_height(), 1, kMaxCanvasSide);
+  const bool resized = width != target_.width || height != target_.height;
+  const bool overlaysChanged = Overlaid() != overlays_;
+  if (!resized && !overlaysChanged && !shown_.Changed(*this, wall)) return;
   shown_.Note(*this, wall);
-  int w = kScreenWidth, h = kScreenHeight;
-  if (Mode() == DisplayMode::Graphics) {
-    const uint8_t* video = VideoMemory();
-    // The DAC's 6-bit levels as the 8-bit levels of the canvas.
-    std::array<uint8_t, 768> levels{};
-    for (size_t i = 0; i < levels.size(); ++i) levels[i] = Scale6To8(Palette()[i]);
-    rgba_.resize(static_cast<size_t>(kScreenBytes) * 4);
-    for (size_t i = 0; i < static_cast<size_t>(kScreenBytes); ++i) {
-      const size_t c = static_cast<size_t>(video[i]) * 3;
-      rgba_[i * 4] = levels[c];
-      rgba_[i * 4 + 1] = levels[c + 1];
-      rgba_[i * 4 + 2] = levels[c + 2];
-      rgba_[i * 4 + 3] = 255;
-    }
-  } else {
-    w = kTextPictureWidth;
-    h = kTextPictureHeight;
-    RenderTextScreen(*this, ShownScreen::CursorShown(wall), textRgb_);
-    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-    rgba_.resize(pixels * 4);
-    for (size_t i = 0; i < pixels; ++i) {
-      rgba_[i * 4] = textRgb_[i * 3];
-      rgba_[i * 4 + 1] = textRgb_[i * 3 + 1];
-      rgba_[i * 4 + 2] = textRgb_[i * 3 + 2];
-      rgba_[i * 4 + 3] = 255;
-    }
+  overlays_ = Overlaid();
+  ComposeFrame(*this, ShownScreen::CursorShown(wall), overlays_, PixelOrder::Rgba, frame_);
+  if (resized) {
+    canvas_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0xFF000000u);
+    target_ = {reinterpret_cast<uint8_t*>(canvas_.data()), width, height,
+               static_cast<size_t>(width) * sizeof(uint32_t)};
   }
-  zoks_web_show(rgba_.data(), w, h);
+  const PictureBox box = FitPicture(width, height, true, filter_);
+  const PictureBox drawn = scaler_.Draw(frame_, box, filter_, target_, resized);
+  if (drawn.w <= 0 || drawn.h <= 0) return;
+  zoks_web_show(target_.pixels, width, height, drawn.x, drawn.y, drawn.w, drawn.h);
+}
+
+Overlays WebPc::Overlaid() const {
+  Overlays items;
+  return items;
 }
 
 bool WebPc::PersistFiles() {

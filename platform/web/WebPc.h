@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/FrameComposer.h"
+#include "platform/Overlay.h"
 #include "platform/Pc.h"
+#include "platform/PictureFit.h"
+#include "platform/PictureScaler.h"
 #include "platform/ShownScreen.h"
 #include "platform/WallPacer.h"
 #include "platform/web/WebKeys.h"
@@ -69,6 +73,8 @@ class WebPc : public Pc {
   void Yield(int64_t us);
   void Sleep(int ms);
   void FeedSpeaker();
+  // What the page shows over the game now.
+  Overlays Overlaid() const;
 
   // Pacing: in step with the browser's clock, and when the browser last had control.
   WallPacer pacer_;
@@ -87,8 +93,13 @@ class WebPc : public Pc {
 
   // What the canvas shows now, so a frame that would look the same is not drawn again.
   ShownScreen shown_;
-  std::vector<uint8_t> textRgb_;
-  std::vector<uint8_t> rgba_;
+  Overlays overlays_;
+  Frame frame_;
+  // The canvas's pixels, RGBA, as the scaler last drew them.
+  std::vector<uint32_t> canvas_;
+  PixelTarget target_;
+  PictureScaler scaler_;
+  PictureFilter filter_ = PictureFilter::Sharp;
 };
 
 }  // namespace zoks

@@ -277,17 +277,30 @@ Module.zoksPage = (function () {
       test.soundPieces++;
       if (test.sounds.length < 100) test.sounds.push({ at: atSeconds, samples: Array.from(samples) });
     },
-    show: function (rgba, width, height) {
+    // The canvas's box in real pixels: its size on the page times the device's pixel ratio.
+    canvasSize: function () {
+      const box = canvas.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      return {
+        width: Math.max(1, Math.round(box.width * ratio)),
+        height: Math.max(1, Math.round(box.height * ratio)),
+      };
+    },
+    // The game drew the canvas's pixels; the rectangle x, y, w, h of them changed.
+    show: function (rgba, width, height, x, y, w, h) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
-        image = null;
       }
-      if (!image) image = context.createImageData(width, height);
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      if (!image || image.width !== w || image.height !== h) image = context.createImageData(w, h);
+      for (let row = 0; row < h; ++row) {
+        const from = ((y + row) * width + x) * 4;
+        image.data.set(rgba.subarray(from, from + w * 4), row * w * 4);
+      }
+      context.putImageData(image, x, y);
       test.shows++;
-      if (test.questionMs === null && width === 640 && window.zoksTest.text().includes('(C/M)'))
+      if (test.questionMs === null && window.zoksTest.mode() === 'text' &&
+          window.zoksTest.text().includes('(C/M)'))
         test.questionMs = performance.now();
     },
     paused: function (paused) {

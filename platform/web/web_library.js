@@ -10,8 +10,17 @@ mergeInto(LibraryManager.library, {
   zoks_web_play: function (samples, count, rate, atSeconds) {
     Module.zoksPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate, atSeconds);
   },
-  zoks_web_show: function (rgba, width, height) {
-    Module.zoksPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  // The canvas's pixels (width x height, RGBA) changed in the rectangle x, y, w, h.
+  zoks_web_show: function (rgba, width, height, x, y, w, h) {
+    Module.zoksPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+      x, y, w, h);
+  },
+  // The canvas's box on the page in real pixels, which the game draws it at.
+  zoks_web_canvas_width: function () {
+    return Module.zoksPage.canvasSize().width;
+  },
+  zoks_web_canvas_height: function () {
+    return Module.zoksPage.canvasSize().height;
   },
   zoks_web_paused: function (paused) {
     Module.zoksPage.paused(paused !== 0);

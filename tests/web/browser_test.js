@@ -211,13 +211,16 @@ async function answerQuestion(page) {
   await page.keyboard.press('Enter');
 }
 
-// The canvas as the browser drew it: at 1600 x 1200 each of the 320 x 200 pixels is a block of
-// 5 x 6, which must all be of the colour the headless screenshot gives that pixel.
+// The canvas as the browser shows it: at 1600 x 1200 the game draws each of the 320 x 200 pixels
+// as a block of 5 x 6, which must all be of the colour the headless screenshot gives that pixel.
 async function checkCanvasScreenshot(page, picture) {
   await page.evaluate(() => {
     const c = document.getElementById('screen');
     c.style.cssText = 'position: fixed; left: 0; top: 0; width: 1600px; height: 1200px';
   });
+  // The game draws the canvas at its real pixels, at the next display refresh.
+  await waitFor(page, 'the canvas drawn at 1600 x 1200',
+    () => document.getElementById('screen').width === 1600, 5);
   const shot = decodePng(await page.locator('#screen').screenshot());
   await page.evaluate(() => {
     document.getElementById('screen').style.cssText = '';

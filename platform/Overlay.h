@@ -1,0 +1,41 @@
+// What a real-time face shows over the game's picture and never puts into the PC's video
+// memory: PAUSED over the dimmed picture, a notice line, a badge in a corner. A face keeps a
+// small list of items and hands it to the frame composer with every frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zoks {
+
+struct OverlayItem {
+  enum class Kind {
+    Paused,  // the picture at a third of its brightness, the text large across its middle
+    Notice,  // one line of text on a dark band along the bottom
+    Badge,   // a short word in the top right corner, on a dark box
+  };
+  Kind kind = Kind::Notice;
+  std::string text;
+
+  bool operator==(const OverlayItem&) const = default;
+};
+
+using Overlays = std::vector<OverlayItem>;
+
+inline OverlayItem PausedOverlay() {
+  return {OverlayItem::Kind::Paused, "PAUSED"};
+}
+inline OverlayItem NoticeOverlay(std::string text) {
+  return {OverlayItem::Kind::Notice, std::move(text)};
+}
+inline OverlayItem BadgeOverlay(std::string text) {
+  return {OverlayItem::Kind::Badge, std::move(text)};
+}
+
+// Draws the items, in order, over a w x h picture of 32-bit pixels (either byte order: the
+// colours it uses are greys). Text is the PC's 8 x 8 font; characters it has no glyph for are
+// left out. Nothing is drawn outside the picture.
+void DrawOverlays(const Overlays& items, uint32_t* picture, int w, int h);
+
+}  // namespace zoks
