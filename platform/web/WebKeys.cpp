@@ -74,17 +74,32 @@ constexpr FixedKey kFixedKeys[] = {
 std::optional<KeyPress> PcKeyForWeb(const WebKeyEvent& event) {
   if (event.ctrlAltOrMeta) return std::nullopt;
   const std::string_view code = event.code;
+  const bool letterPlace =
+      code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z';
+  const PlacedKey* placed = nullptr;
+  for (const PlacedKey& p : kPlacedKeys) {
+    if (p.code == code) placed = &p;
+  }
 
-  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
+  if (letterPlace || placed) {
+    // What the layout shows on the key, when it is a character a US keyboard can type.
+    const auto shown = static_cast<unsigned char>(event.key.size() == 1 ? event.key[0] : 0);
+    const bool printable = shown >= 0x20 && shown < 0x7F;
+    if (printable && event.typing) return KeyForCharacter(shown);
+    // Typing, a key that shows no such character (a dead key's accent, a letter of another
+    // script on a punctuation key) types nothing, rather than the character of its US place.
+    if (event.typing && placed && !printable) return std::nullopt;
     // The layout's own letter, capital or not as Shift and Caps Lock made it (the key marked
-    // Z types z anywhere); on a layout without Latin letters, the US letter of that place.
-    const auto label = static_cast<unsigned char>(event.key.size() == 1 ? event.key[0] : 0);
-    if (std::isalpha(label)) return LetterKey(static_cast<char>(label), std::isupper(label) != 0);
+    // Z types z anywhere, the key marked M types m where the US keyboard has ";").
+    if (printable && std::isalpha(shown)) {
+      return LetterKey(static_cast<char>(shown), std::isupper(shown) != 0);
+    }
+  }
+  if (letterPlace) {
+    // A layout without Latin letters: the US letter of that place.
     return LetterKey(code[3], event.shift != event.capsLock);
   }
-  for (const PlacedKey& placed : kPlacedKeys) {
-    if (placed.code == code) return MainBlockKey(placed.scan, event.shift);
-  }
+  if (placed) return MainBlockKey(placed->scan, event.shift);
   for (const FixedKey& fixed : kFixedKeys) {
     if (fixed.code == code) return fixed.key;
   }

@@ -18,14 +18,19 @@ struct WebKeyEvent {
   bool shift = false;
   bool capsLock = false;
   bool ctrlAltOrMeta = false;
+  // The game is taking typed text (the start-up question, a name): the main block's keys give
+  // the characters the layout shows on them, not those of their place on a US keyboard.
+  bool typing = false;
 };
 
 // The pair a key gives, or nothing for keys the PC would not pass on: modifiers alone,
 // combinations with Ctrl, Alt or the system key, and keys without a use in the game. The same
-// pairs as the window: letters follow the layout's labels with the US scan code of that letter,
-// capitals as Shift and Caps Lock make them, other characters come from the key's place on a US
-// keyboard, the keypad always gives digits with its own scan codes, and the arrow block gives
-// the arrows with character E0h.
+// pairs as the window: letters follow the layout's labels (wherever the layout puts them) with
+// the US scan code of that letter, capitals as Shift and Caps Lock make them, other characters
+// come from the key's place on a US keyboard so that the play keys stay where they are, the
+// keypad always gives digits with its own scan codes, and the arrow block gives the arrows with
+// character E0h. While the game takes typed text, every key of the main block gives the
+// character it shows on the layout, as a US keyboard would type it.
 std::optional<KeyPress> PcKeyForWeb(const WebKeyEvent& event);
 
 // Whether the browser should still do what it does with this key after the game has it: the

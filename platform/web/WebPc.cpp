@@ -131,7 +131,10 @@ void WebPc::TakeArrivedKeys() {
 }
 
 bool WebPc::KeyDown(const WebKeyEvent& event) {
-  const std::optional<KeyPress> key = PcKeyForWeb(event);
+  WebKeyEvent typed = event;
+  // The start-up question and the name take what the keys show on the player's layout.
+  typed.typing = Mode() == DisplayMode::Text || TypingText();
+  const std::optional<KeyPress> key = PcKeyForWeb(typed);
   if (!key) return false;
   if (arrived_.size() < kMaxArrivedKeys) arrived_.push_back(*key);
   return true;
@@ -219,16 +222,34 @@ void WebPc::ShowEnded(int status) {
 // touch only what the game picks up at its next platform call, or only read.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int zoks_web_key(const char* code, const char* key, int flags) {
+// Where the page writes a key event's code and key, each NUL-terminated UTF-8 text in a half
+// of the buffer, before it calls zoks_web_key.
+constexpr size_t kKeyTextBytes = 64;
+char gKeyText[2 * kKeyTextBytes] = {};
+
+EMSCRIPTEN_KEEPALIVE char* zoks_web_key_buffer() {
+  return gKeyText;
+}
+
+EMSCRIPTEN_KEEPALIVE size_t zoks_web_key_buffer_half() {
+  return kKeyTextBytes;
+}
+
+// The page's key handler calls this directly, not through ccall, so that it has the answer
+// before its handler returns: 0 when the game does not take the key, 1 when it does (the page
+// then keeps the key from the browser), 2 when the browser does its own thing with it as well.
+EMSCRIPTEN_KEEPALIVE int zoks_web_key(int flags) {
   if (!zoks::gPage) return 0;
+  // Whatever the page wrote, each half ends within the buffer.
+  gKeyText[kKeyTextBytes - 1] = 0;
+  gKeyText[2 * kKeyTextBytes - 1] = 0;
   zoks::WebKeyEvent event;
-  event.code = code;
-  event.key = key;
+  event.code = gKeyText;
+  event.key = gKeyText + kKeyTextBytes;
   event.shift = (flags & 1) != 0;
   event.capsLock = (flags & 2) != 0;
   event.ctrlAltOrMeta = (flags & 4) != 0;
   if (!zoks::gPage->KeyDown(event)) return 0;
-  // 2: the browser does its own thing with the key as well.
   return zoks::BrowserKeepsKey(event.code) ? 2 : 1;
 }
 

@@ -73,13 +73,30 @@ Module.zoksPage = (function () {
       (event.shiftKey ? 1 : 0) |
       (event.getModifierState && event.getModifierState('CapsLock') ? 2 : 0) |
       (event.ctrlKey || event.altKey || event.metaKey ? 4 : 0);
-    const taken = Module.ccall('zoks_web_key', 'number', ['string', 'string', 'number'], [
-      event.code,
-      event.key,
-      flags,
-    ]);
-    // Arrows and Space would scroll the page, F1 would open the browser's help.
+    const taken = passKey(event.code, event.key, flags);
+    // Arrows and Space would scroll the page, F1 would open the browser's help, F3 its find
+    // bar, Tab would move the focus to the button.
     if (taken === 1) event.preventDefault();
+  }
+
+  // Hands a key event to the game and gives its answer at once (0 not taken, 1 taken, 2 taken
+  // and left to the browser as well). The game is asleep between its steps: ccall would give a
+  // promise then, so the export is called directly, with the texts in the game's key buffer.
+  const encoder = new TextEncoder();
+  function passKey(code, key, flags) {
+    const buffer = Module._zoks_web_key_buffer();
+    const half = Module._zoks_web_key_buffer_half();
+    // (No destructuring here: emscripten's optimizer reads older JavaScript.)
+    const texts = [code, key];
+    for (let i = 0; i < 2; ++i) {
+      const at = buffer + i * half;
+      const bytes = encoder.encode(texts[i]);
+      // A text too long for its half is no key the game knows: it is passed on empty.
+      const fits = bytes.length < half;
+      if (fits) HEAPU8.set(bytes, at);
+      HEAPU8[at + (fits ? bytes.length : 0)] = 0;
+    }
+    return Module._zoks_web_key(flags);
   }
 
   function onFrame() {

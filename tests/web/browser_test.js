@@ -74,7 +74,7 @@ function lowTable() {
 
 // Runs the headless PC on a copy of the artwork with the given Score.dat; gives the decoded
 // screenshots by name.
-function headlessRun(name, scoreTable, shots, wav) {
+function headlessRun(name, scoreTable, shots, wav, monitor = 'C') {
   const data = path.join(work, name);
   fs.cpSync(path.join(buildDir, 'data'), data, { recursive: true });
   fs.rmSync(path.join(data, 'Score.dat'), { force: true });
@@ -82,7 +82,7 @@ function headlessRun(name, scoreTable, shots, wav) {
   const keys = [`${kStartAt} Enter`];
   for (let i = 0; i < kDowns; ++i) keys.push(`${kFirstDownAt + i} Down`);
   fs.writeFileSync(path.join(data, 'keys.txt'), keys.join('\n') + '\n');
-  const args = ['--headless', '--monitor', 'C', '--seed', String(kSeed), '--data', data,
+  const args = ['--headless', '--monitor', monitor, '--seed', String(kSeed), '--data', data,
     '--keys', path.join(data, 'keys.txt'), '--until', String(kBoardAt + 1)];
   if (wav) args.push('--wav', path.join(data, 'sound.wav'));
   for (const [shot, at] of Object.entries(shots)) {
@@ -181,10 +181,10 @@ function startServer() {
   });
 }
 
-async function waitFor(page, what, test, seconds) {
+async function waitFor(page, what, test, seconds, arg) {
   const until = Date.now() + seconds * 1000;
   for (;;) {
-    const got = await page.evaluate(test);
+    const got = await page.evaluate(test, arg);
     if (got) return got;
     if (Date.now() > until) fail(`waited ${seconds} s for ${what}`);
     await sleep(50);
@@ -525,6 +525,133 @@ async function endUnhidden(how, moment, otherTab, onlyPagehide) {
   await done();
 }
 
+
+// --- Real keys in a headed browser -------------------------------------------------------
+
+// A virtual X server of its own (the first free display), for a headed browser whose own key
+// handling (help, find bar, focus) the game's keys must not reach.
+let xServer = null;
+function startXServer() {
+  return new Promise((resolve, reject) => {
+    xServer = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
+    let said = '';
+    xServer.stdio[3].on('data', (chunk) => {
+      said += chunk;
+      const m = said.match(/^(\d+)\n/);
+      if (m) resolve(`:${m[1]}`);
+    });
+    xServer.stderr.on('data', () => {});
+    xServer.on('error', reject);
+    xServer.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+    setTimeout(() => reject(new Error('Xvfb named no display')), 10000);
+  });
+}
+
+process.on('exit', () => {
+  if (xServer) xServer.kill();
+});
+
+// Types keys (xdotool's names) as the X server's keyboard, into the focused window.
+function xKeys(display, ...names) {
+  execFileSync('xdotool', ['key', '--delay', '60', ...names], { env: { ...process.env, DISPLAY: display } });
+}
+
+// A headed Chromium on its own X server, with one page of a fresh profile at the page's address,
+// its window focused so that the X server's keys go to it.
+async function openHeadedPage() {
+  const display = await startXServer();
+  const { chromium } = require('playwright-core');
+  const root = typeof process.getuid === 'function' && process.getuid() === 0;
+  const headed = await chromium.launch({
+    executablePath: process.env.ZOKS_CHROMIUM || '/usr/bin/chromium',
+    headless: false,
+    args: [...(root ? ['--no-sandbox'] : []), '--window-position=0,0', '--window-size=1200,900'],
+    env: { ...process.env, DISPLAY: display },
+  });
+  if (!port) port = await startServer();
+  const context = await headed.newContext({ viewport: null });
+  const problems = [];
+  const page = await context.newPage();
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+  speed = kTestSpeed;
+  const url = `http://127.0.0.1:${port}/?seed=${kSeed}&speed=${speed}`;
+  await page.goto(url);
+  await page.bringToFront();
+  const env = { ...process.env, DISPLAY: display };
+  const windows = execFileSync('xdotool', ['search', '--sync', '--onlyvisible', '--class', 'chromium'],
+    { env }).toString().trim().split('\n');
+  execFileSync('xdotool', ['windowfocus', '--sync', windows[windows.length - 1]], { env });
+  // The pointer over the picture, so that the focus stays in the window.
+  execFileSync('xdotool', ['mousemove', '600', '450'], { env });
+  const done = async () => {
+    check(problems.length === 0, problems.join('\n'));
+    await headed.close();
+  };
+  return { context, page, url, display, done };
+}
+
+// Notes, after the page's own handler, each key event's code and whether the page kept it from
+// the browser.
+async function logKeptKeys(page) {
+  await page.evaluate(() => {
+    window.zoksKeyLog = [];
+    window.addEventListener('keydown', (event) => {
+      window.zoksKeyLog.push({ code: event.code, kept: event.defaultPrevented });
+    });
+  });
+}
+
+// Presses each key (xdotool's name and the code the page sees) and checks that the page kept it
+// from the browser, and that the browser did nothing of its own: no other tab, the focus still in
+// the page and on no button.
+async function pressKept(context, page, display, keys) {
+  for (const [xName, code] of keys) {
+    await page.evaluate(() => {
+      window.zoksKeyLog = [];
+    });
+    xKeys(display, xName);
+    // xdotool may press a modifier on the way (Num Lock for the keypad): only the key counts.
+    const seen = await waitFor(page, `the page's ${code}`, (c) =>
+      window.zoksKeyLog.some((k) => k.code === c) && window.zoksKeyLog, 5, code);
+    check(seen.filter((k) => k.code === code).every((k) => k.kept),
+      `${code} was not kept from the browser`);
+    await sleep(150);
+    check(context.pages().length === 1, `after ${code} the browser opened another tab`);
+    const focus = await page.evaluate(() => ({
+      page: document.hasFocus(),
+      on: document.activeElement ? document.activeElement.tagName : '',
+    }));
+    check(focus.page, `after ${code} the page has lost the focus`);
+    check(focus.on === 'BODY', `after ${code} the focus is on ${focus.on}`);
+  }
+}
+
+// The French layout's key events for typed characters: the place each character is typed at,
+// and what the layout shows.
+const kFrenchKeys = {
+  m: { code: 'Semicolon', key: 'm' },
+  M: { code: 'Semicolon', key: 'M', shiftKey: true },
+  a: { code: 'KeyQ', key: 'a' },
+  i: { code: 'KeyI', key: 'i' },
+  e: { code: 'KeyE', key: 'e' },
+  c: { code: 'KeyC', key: 'c' },
+  '\n': { code: 'Enter', key: 'Enter' },
+};
+
+// Types text as a French keyboard's key events.
+async function typeFrench(page, text) {
+  for (const ch of text) {
+    await page.evaluate((init) => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+    }, kFrenchKeys[ch]);
+    await sleep(gameMs(120));
+  }
+}
+
 // The parts below are independent of one another: each is a test of its own (its name the
 // third argument; without one, all of them run in turn), with a browser profile of its own.
 const parts = {
@@ -695,6 +822,77 @@ const parts = {
   'end-reload': () => endUnhidden('reload', 'ranked', false, false),
   'end-close': () => endUnhidden('close', 'pending', true, true),
   'end-away': () => endUnhidden('away', 'ranked', true, true),
+
+  // 8. Real keys in a headed browser: every key the game reads is kept from the browser, on
+  // the start-up question, on the title and in play; the keys the browser keeps (reload, full
+  // screen, developer tools) are left to it.
+  async 'keys-kept'() {
+    const { context, page, display, done } = await openHeadedPage();
+    await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+    await logKeptKeys(page);
+    // On the question every key is typed into its line.
+    await pressKept(context, page, display, [
+      ['F1', 'F1'], ['F3', 'F3'], ['F6', 'F6'], ['F7', 'F7'], ['Tab', 'Tab'], ['F2', 'F2'],
+      ['F4', 'F4'], ['F8', 'F8'], ['F9', 'F9'], ['F10', 'F10'], ['Left', 'ArrowLeft'],
+      ['Right', 'ArrowRight'], ['Up', 'ArrowUp'], ['Down', 'ArrowDown'], ['space', 'Space'],
+      ['slash', 'Slash'], ['apostrophe', 'Quote'], ['KP_4', 'Numpad4'], ['KP_Add', 'NumpadAdd'],
+      ['x', 'KeyX'], ['BackSpace', 'Backspace'],
+    ]);
+    // The browser's own keys are left to it.
+    await page.evaluate(() => {
+      window.zoksKeyLog = [];
+    });
+    await page.evaluate(() => window.dispatchEvent(new KeyboardEvent('keydown',
+      { code: 'F5', key: 'F5', cancelable: true })));
+    check(!(await page.evaluate(() => window.zoksKeyLog[0].kept)), 'F5 was kept from the browser');
+    // Backspace took away the x; the line now holds the question's other characters, which
+    // Escape does not answer. The answer is typed after clearing them.
+    for (let i = 0; i < 20; ++i) xKeys(display, 'BackSpace');
+    xKeys(display, 'c', 'Return');
+    await waitFor(page, 'the title', () => window.zoksTest.mode() === 'graphics', gameSeconds(10));
+    await sleep(gameMs(3000));
+    // On the title F1 opens the game's help, not the browser's; Escape closes it.
+    await pressKept(context, page, display, [['F1', 'F1']]);
+    await sleep(gameMs(1000));
+    await pressKept(context, page, display, [['Escape', 'Escape']]);
+    await sleep(gameMs(1000));
+    // In play: the column's keys and those the browser would take for its find bar and focus.
+    await pressKept(context, page, display, [['Return', 'Enter']]);
+    await sleep(gameMs(2000));
+    await pressKept(context, page, display, [
+      ['F3', 'F3'], ['Left', 'ArrowLeft'], ['F6', 'F6'], ['Right', 'ArrowRight'], ['Tab', 'Tab'],
+      ['space', 'Space'], ['F7', 'F7'], ['Down', 'ArrowDown'],
+    ]);
+    console.log('headed: every key the game reads was kept from the browser, which opened no ' +
+      'tab and kept the focus in the page');
+    await done();
+  },
+
+  // 9. A French keyboard's key events: M answers the question with M (the monochrome title, as
+  // headless), and the name Mamie typed at the board is saved as Mamie.
+  async french() {
+    const first = headlessRun('mono', lowTable(), { title: kStartAt - 0.5, board: kBoardAt },
+      false, 'M');
+    const { page, url, done } = await openPage();
+    await page.goto(url);
+    await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+    await page.evaluate((bytes) => {
+      FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
+    }, Array.from(lowTable()));
+    await typeFrench(page, 'm\n');
+    await waitForFrame(page, first.title, 'the monochrome title', gameSeconds(10));
+    await toTheBoard(page, first.board, 'the monochrome score board');
+    await typeFrench(page, 'Mamie\n');
+    await sleep(gameMs(4000));
+    await page.keyboard.press('n');
+    await waitFor(page, 'the end of the game', () => window.zoksTest.state.ended !== null,
+      gameSeconds(15));
+    const names = namesOf(await storedTable(page));
+    check(names.includes('Mamie       '), `the name typed on a French keyboard was kept as: ` +
+      names.join('|'));
+    console.log(`French keys: M answered the monochrome title; the board kept ${names.join('|')}`);
+    await done();
+  },
 
   // 7. A page left for another address and brought back from the browser's back/forward cache
   // holds, as soon as it is back, the table another tab kept while it was away, even when the
