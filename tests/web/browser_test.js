@@ -950,5 +950,6 @@ main().then(
 ).finally(async () => {
   if (browser) await browser.close();
   if (server) server.kill();
+  if (xServer) xServer.kill();
   fs.rmSync(work, { recursive: true, force: true });
 });
