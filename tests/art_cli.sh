@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zoks-art from the command line: bad arguments and unreadable input give exit status 2 and one
-# line; build makes the twelve files; export then import gives back every file byte for byte.
+# line; --help shows every command; build makes the twelve files, and drawn again over them leaves
+# what others changed; export then import gives back every file byte for byte.
 # Arguments: BUILD_DIR SOURCE_DIR.
 set -u
 build=$1
@@ -99,6 +100,58 @@ for screen in title play board; do
   "$art" preview "$work/data" "$work/$screen.png" --screen $screen --level 3 ||
     fail "preview $screen"
 done
+
+# --help and its like: the usage on stdout, status 0.
+for help in --help -h help; do
+  out=$("$art" $help 2>"$work/help.err")
+  status=$?
+  [[ $status -eq 0 ]] || fail "zoks-art $help exited $status"
+  [[ -s $work/help.err ]] && fail "zoks-art $help said on stderr: $(cat "$work/help.err")"
+  for command in build export import info raw preview icon; do
+    grep -q "^  $command " <<<"$out" || fail "zoks-art $help does not show $command: $out"
+  done
+done
+
+# build again over a folder it drew: what it wrote last it draws afresh, what others changed
+# since (or put there) it leaves and says so; --fresh draws everything.
+"$art" build "$work/again" >/dev/null || fail "build into again"
+cp "$work/again/Pic1.pac" "$work/drawn-Pic1.pac"
+"$art" import "$work/Pic1.pac.1.png" "$work/again/Pic2.pac" >/dev/null || fail "import into Pic2.pac"
+cp "$work/again/Pic2.pac" "$work/edited-Pic2.pac"
+printf 'someone else\n' >"$work/again/Box.pac"
+rm "$work/again/Ball.pac"
+head -c 7 /dev/zero >"$work/again/Pic1.pac"
+stamp_before=$(cat "$work/again/.drawn")
+out=$("$art" build "$work/again") || fail "build over a changed folder exited $?"
+cmp -s "$work/again/Pic2.pac" "$work/edited-Pic2.pac" || fail "build overwrote the imported Pic2.pac"
+grep -q "^left $work/again/Pic2.pac: it was changed since" <<<"$out" || fail "build did not say it left Pic2.pac: $out"
+grep -q "^left $work/again/Pic1.pac: " <<<"$out" || fail "build did not say it left Pic1.pac: $out"
+[[ $(cat "$work/again/Box.pac") == "someone else" ]] || fail "build overwrote the changed Box.pac"
+cmp -s "$work/again/Ball.pac" "$work/data/Ball.pac" || fail "build did not draw the missing Ball.pac"
+[[ $(grep -c '^left ' <<<"$out") -eq 3 ]] || fail "build left other files too: $out"
+cmp -s "$work/again/Pic3.pac" "$work/data/Pic3.pac" || fail "build lost the untouched Pic3.pac"
+# Left once, left again: the stamp still holds what the build wrote, not the edit.
+out=$("$art" build "$work/again") || fail "a third build exited $?"
+[[ $(grep -c '^left ' <<<"$out") -eq 3 ]] || fail "the third build did not leave the same three files: $out"
+grep -q "^Pic2.pac " "$work/again/.drawn" || fail "the stamp forgot Pic2.pac: $(cat "$work/again/.drawn")"
+[[ $stamp_before == "$(cat "$work/again/.drawn")" ]] || fail "leaving files changed the stamp"
+out=$("$art" build "$work/again" --fresh) || fail "build --fresh exited $?"
+[[ -z $out ]] || fail "build --fresh said: $out"
+for f in "${files[@]}"; do
+  cmp -s "$work/again/$f" "$work/data/$f" || fail "build --fresh did not draw $f afresh"
+done
+# A folder of someone else's files, never drawn here: left as they are.
+mkdir -p "$work/theirs"
+printf 'mine\n' >"$work/theirs/Pic4.pac"
+out=$("$art" build "$work/theirs") || fail "build into a folder of another's exited $?"
+grep -q "^left $work/theirs/Pic4.pac: zoks-art did not write it" <<<"$out" || fail "build over another's Pic4.pac: $out"
+[[ $(cat "$work/theirs/Pic4.pac") == mine ]] || fail "build overwrote another's Pic4.pac"
+# The folder the build drew before it kept stamps (its marker .built, no stamp): all the build's.
+mkdir -p "$work/old"
+touch "$work/old/.built"
+printf 'old drawing\n' >"$work/old/Pic4.pac"
+out=$("$art" build "$work/old") || fail "build over an older build's folder exited $?"
+cmp -s "$work/old/Pic4.pac" "$work/data/Pic4.pac" || fail "build left the older build's Pic4.pac: $out"
 
 if [[ $failures -eq 0 ]]; then
   echo "art_cli: all passed"

@@ -1,11 +1,13 @@
-// The zoks-art commands: build, export, import, info and raw.
+// The zoks-art commands: build, export, import, info, raw, preview and icon.
 #include "tools/Converter.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -30,11 +32,28 @@ constexpr size_t kMaxRead = 65535;  // the game reads at most this much of a fil
 constexpr int kMaxSteps = 65000;    // and unpacks at most this many steps
 
 const char* kUsage =
-    "usage: zoks-art build DIR | export FILE OUT.png [--image N] [--palette PATH] "
+    "usage: zoks-art build DIR [--fresh] | export FILE OUT.png [--image N] [--palette PATH] "
     "[--palette-image N] | import IN.png FILE [--image N] [--palette-only] [--force] | "
     "info FILE | raw FILE OUT | preview DIR OUT.png [--screen title|play|board] [--level N] "
     "[--mono] | icon DIR SIZE OUT.png  (FILE kinds by name; --kind picture|list|packed "
     "overrides)";
+
+// What --help prints: every command on a line of its own.
+const char* kHelp =
+    "usage: zoks-art COMMAND ARGUMENTS\n"
+    "  build DIR [--fresh]     draw the twelve artwork files into DIR (files changed since it\n"
+    "                          drew them are left as they are, unless --fresh)\n"
+    "  export FILE OUT.png [--image N] [--palette PATH] [--palette-image N]\n"
+    "                          a picture, or image N of a list, as an indexed PNG\n"
+    "  import IN.png FILE [--image N] [--palette-only] [--force]\n"
+    "                          an indexed PNG back into the file, in the form it had\n"
+    "  info FILE               sizes, and whether the file fits the game's buffer\n"
+    "  raw FILE OUT            the bytes the game unpacks or decodes from the file\n"
+    "  preview DIR OUT.png [--screen title|play|board] [--level N] [--mono]\n"
+    "                          a whole screen drawn from the artwork in DIR\n"
+    "  icon DIR SIZE OUT.png   the game's icon, SIZE pixels square\n"
+    "FILE kinds go by name; --kind picture|list|packed overrides. Exit status: 0 done, 1 the\n"
+    "file was read but does not fit or decode, 2 bad arguments or unreadable input.\n";
 
 // A failure that ends the command with its message and status.
 struct Failure {
@@ -217,6 +236,7 @@ struct Options {
   int paletteImage = 0;
   bool paletteOnly = false;
   bool force = false;
+  bool fresh = false;  // build: overwrite files others changed
   std::string kind;
   std::string screen = "play";
   int level = 1;
@@ -253,6 +273,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.paletteOnly = true;
     } else if (a == "--force") {
       options.force = true;
+    } else if (a == "--fresh") {
+      options.fresh = true;
     } else if (a == "--screen") {
       options.screen = value();
     } else if (a == "--level") {
@@ -292,15 +314,77 @@ Palette PaletteFor(const std::string& path, const Options& options) {
   return *images[static_cast<size_t>(n - 1)].palette;
 }
 
+// What `build` wrote into a folder last, kept beside the files: one line "NAME SIZE HASH" a file.
+// A file that no longer matches its line was written by someone else since (an import, a paint
+// program) and is left as it is. A folder without the stamp but with the build's older marker
+// ".built" was drawn by the build before it kept stamps: all of it is the build's.
+constexpr const char* kStampName = ".drawn";
+constexpr const char* kOldBuildMarker = ".built";
+
+// FNV-1a, 64 bits: enough to tell an edited file from the one the build wrote.
+uint64_t ContentHash(const Bytes& bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  return hash;
+}
+
+std::string StampLine(const Bytes& bytes) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(ContentHash(bytes)));
+  return std::to_string(bytes.size()) + " " + hex;
+}
+
+std::map<std::string, std::string> ReadStamp(const fs::path& file) {
+  std::map<std::string, std::string> stamp;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t space = line.find(' ');
+    if (line.empty() || line[0] == '#' || space == std::string::npos) continue;
+    stamp[line.substr(0, space)] = line.substr(space + 1);
+  }
+  return stamp;
+}
+
+void WriteStamp(const fs::path& dir, const std::map<std::string, std::string>& stamp) {
+  std::string text =
+      "# What zoks-art build last wrote here (name, size, hash); it leaves a file that differs.\n";
+  for (const auto& [name, line] : stamp) text += name + " " + line + "\n";
+  const fs::path file = dir / kStampName;
+  const fs::path temporary = dir / (std::string(kStampName) + ".new");
+  WriteFile(temporary.string(), Bytes(text.begin(), text.end()));
+  std::error_code ec;
+  fs::rename(temporary, file, ec);
+  if (ec) Fail("cannot write " + file.string() + ": " + ec.message());
+}
+
+// Draws the artwork into DIR: every file that is missing or still the one it wrote last (all of
+// them with --fresh), saying which it left and why.
 int Build(const Options& options, std::ostream& out) {
   Expect(options, 1, "build");
   const fs::path dir = options.positional[0];
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) Fail("cannot create " + dir.string() + ": " + ec.message());
+  const bool stamped = fs::exists(dir / kStampName);
+  const bool drawnBefore = !stamped && fs::exists(dir / kOldBuildMarker);
+  std::map<std::string, std::string> stamp = ReadStamp(dir / kStampName);
   int status = 0;
   for (const art::ArtFile& file : art::BuildArtwork()) {
-    WriteFile((dir / file.name).string(), file.bytes);
+    const fs::path path = dir / file.name;
+    if (!options.fresh && !drawnBefore && fs::exists(path)) {
+      const Bytes there = ReadFile(path.string());
+      const auto last = stamp.find(file.name);
+      if (there != file.bytes && (last == stamp.end() || last->second != StampLine(there))) {
+        out << "left " << path.string() << ": "
+            << (last == stamp.end() ? "zoks-art did not write it"
+                                    : "it was changed since zoks-art wrote it")
+            << "; zoks-art build --fresh " << dir.string() << " draws it afresh\n";
+        continue;
+      }
+    }
+    WriteFile(path.string(), file.bytes);
+    stamp[file.name] = StampLine(file.bytes);
     const std::optional<Role> role = RoleOf(file.name);
     if (role && file.bytes.size() + 4 > role->loadCapacity) {
       out << file.name << ": " << file.bytes.size() << " bytes do not fit " << role->loadBuffer
@@ -308,6 +392,7 @@ int Build(const Options& options, std::ostream& out) {
       status = 1;
     }
   }
+  WriteStamp(dir, stamp);
   return status;
 }
 
@@ -536,6 +621,10 @@ int IconCommand(const Options& options) {
 int RunArtTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
     if (args.empty()) Fail(kUsage);
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+      out << kHelp;
+      return 0;
+    }
     const Options options = ParseOptions(args);
     const std::string& command = args[0];
     if (command == "build") return Build(options, out);
