@@ -1,8 +1,9 @@
-// Picture decoding speed: the game's LZW decoder against giflib's, Wuffs's (when the build was
-// given its release) and the plain prefix/suffix decoder of the tests, on the game's own six
+// Picture decoding speed: the game's LZW decoder against giflib's, stb_image's and the plain
+// prefix/suffix decoder of the tests, on the game's own six
 // pictures as the artwork builder packs them and on an incompressible picture. Also holds the
 // benchmark binary's main, which ends with a summary of the speed ratios.
 #include <benchmark/benchmark.h>
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,9 +16,6 @@
 #include "tests/GifVectors.h"
 #include "tests/LzwReference.h"
 #include "tools/Art.h"
-#if ZOKS_HAVE_WUFFS
-#include "bench/WuffsLzw.h"
-#endif
 
 namespace zoks {
 namespace {
@@ -76,23 +74,29 @@ void Ours(benchmark::State& state, const Vector& v) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(v.picture.size()));
 }
 
-#if ZOKS_HAVE_WUFFS
-void Wuffs(benchmark::State& state, const Vector& v) {
-  Bytes buffer(kBufferBytes);
+// stb_image on the same one-row GIF as giflib. Its palette is grey (colour i is i, i, i), so
+// one grey channel gives back the colour numbers.
+void StbImage(benchmark::State& state, const Vector& v) {
+  auto decode = [&v] {
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(v.gif.data(), static_cast<int>(v.gif.size()), &width,
+                                            &height, &channels, 1);
+    Bytes out;
+    if (pixels) out.assign(pixels, pixels + static_cast<size_t>(width) * height);
+    stbi_image_free(pixels);
+    return out;
+  };
   for (auto _ : state) {
-    const long n =
-        zoks_wuffs_lzw_decode(v.stream.data(), v.stream.size(), buffer.data(), buffer.size());
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(v.gif.data(), static_cast<int>(v.gif.size()), &width,
+                                            &height, &channels, 1);
+    if (!pixels) state.SkipWithError("stb_image failed");
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
   }
-  const long n =
-      zoks_wuffs_lzw_decode(v.stream.data(), v.stream.size(), buffer.data(), buffer.size());
-  if (n < 0 || !Same(v.picture, buffer, static_cast<size_t>(n))) {
-    state.SkipWithError("Wuffs gave other bytes");
-  }
+  if (decode() != v.picture) state.SkipWithError("stb_image gave other bytes");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(v.picture.size()));
 }
-#endif
 
 void Giflib(benchmark::State& state, const Vector& v) {
   for (auto _ : state) {
@@ -125,12 +129,10 @@ struct Decoder {
 };
 const std::vector<Decoder>& Decoders() {
   static const std::vector<Decoder> decoders = {
-    {"Ours", Ours},
-#if ZOKS_HAVE_WUFFS
-    {"Wuffs", Wuffs},
-#endif
-    {"Giflib", Giflib},
-    {"Straightforward", Straightforward},
+      {"Ours", Ours},
+      {"Giflib", Giflib},
+      {"StbImage", StbImage},
+      {"Straightforward", Straightforward},
   };
   return decoders;
 }
