@@ -467,9 +467,9 @@ std::vector<SettingLine> CurrentSettings(const Options& o) {
       const std::string byDefault(pad ? a.buttons : a.keys);
       const auto it = o.bindings.find(line.name);
       const std::string value = it != o.bindings.end() ? it->second : byDefault;
-      // An action without keys is written as it is: "key.help =".
+      // An action without keys is written as it is: "key.help =", and "#pad.pause =" for the
+      // one that has no button unless the player gives it one.
       add(line, value, byDefault);
-      if (!lines.back().set && byDefault.empty()) lines.back().example = pad ? "misc1" : "F3";
     }
   }
   return lines;

@@ -114,7 +114,7 @@ std::string SettingsFileText(const Options& o) {
     if (line.set) {
       out << line.name << " = " << line.value << "\n";
     } else {
-      out << "#" << line.name << " = " << line.example << "\n";
+      out << "#" << line.name << " =" << (line.example.empty() ? "" : " ") << line.example << "\n";
     }
   }
   return out.str();

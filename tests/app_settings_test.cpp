@@ -259,6 +259,19 @@ TEST_F(SettingsFile, AWrittenFileReadsBackAsTheSameSettings) {
   EXPECT_EQ(kept.str(), "# mine\nscale = 2\n");
 }
 
+// A commented binding shows what the action does by default, never a button or key it does not
+// have: the pause has no pad button until the player gives it one.
+TEST(Settings, ABindingAtItsDefaultIsWrittenAsItsDefault) {
+  for (const SettingLine& line : CurrentSettings(Options{})) {
+    if (line.name.rfind("key.", 0) != 0 && line.name.rfind("pad.", 0) != 0) continue;
+    EXPECT_FALSE(line.set) << line.name;
+    EXPECT_EQ(line.example, line.value) << line.name;
+  }
+  const std::string plain = SettingsFileText(Options{});
+  EXPECT_NE(plain.find("\n#pad.pause =\n"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("\n#key.pause = Pause, F3\n"), std::string::npos) << plain;
+}
+
 TEST_F(SettingsFile, NoFileIsNoSettingsAndAnUnreadableOneIsNamed) {
   Options o;
   std::ostringstream err;
