@@ -1,12 +1,6 @@
 // Choosing the artwork folder and the player's files, and copying an older build's score table.
 #include "app/GameFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <ostream>
 #include <system_error>
 
@@ -28,20 +22,11 @@ bool IsFolder(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
-bool IsFile(const fs::path& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string Reason(int error) {
-  return std::strerror(error);
-}
-
 // The reason a folder cannot be used: the system's, or that something else stands there.
 std::string WhyNotAFolder(const fs::path& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return Reason(errno);
-  return Reason(ENOTDIR);
+  std::error_code ec;
+  (void)fs::status(path, ec);
+  return ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message();
 }
 
 std::optional<fs::path> ArtFolder(const std::string& dataOption, const FileSurroundings& around,
@@ -71,48 +56,26 @@ std::optional<fs::path> ArtFolder(const std::string& dataOption, const FileSurro
 // Copies an older build's table into the player's folder, unless a table is there already (also
 // one another run has just put there). The copy is made whole under a temporary name first, so a
 // half-copied table never stands as Score.dat; the old file is only read.
-bool CopyOldTable(const fs::path& old, const fs::path& now, std::ostream& err) {
-  if (!IsFile(old) || fs::exists(fs::symlink_status(now))) return true;
-  std::string temp = now.string() + ".tmp-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    err << "zoks: cannot copy the scores of " << old.string() << " to " << now.string() << ": "
-        << Reason(errno) << "\n";
+bool CopyOldTable(const FilePlace& old, const FilePlace& now, std::ostream& err) {
+  ReadForm form;
+  form.maxBytes = size_t{16} << 20;
+  const FileBytes table = ReadWholeFile(old, form);
+  if (table.got != Got::Bytes || KindOf(now) != EntryKind::Missing) return true;
+  std::string why;
+  bool made = false;
+  if (!MakeFileOnce(now, table.bytes, made, why)) {
+    err << "zoks: cannot copy the scores of " << old.Shown() << " to " << now.Shown() << ": " << why
+        << "; " << old.Shown() << " is left as it was\n";
     return false;
   }
-  close(fd);
-  std::error_code ec;
-  fs::copy_file(old, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec) {
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (chmod(temp.c_str(), 0666 & ~mask) != 0)
-      ec = std::error_code(errno, std::generic_category());
+  if (made) {
+    err << "zoks: the scores of " << old.Shown() << " are kept in " << now.Shown()
+        << " from now on; " << old.Shown() << " is left as it was\n";
   }
-  // A hard link, unlike a rename, never replaces a table that appeared meanwhile.
-  if (!ec && link(temp.c_str(), now.c_str()) != 0 && errno != EEXIST) {
-    ec = std::error_code(errno, std::generic_category());
-  }
-  unlink(temp.c_str());
-  if (ec) {
-    err << "zoks: cannot copy the scores of " << old.string() << " to " << now.string() << ": "
-        << ec.message() << "; " << old.string() << " is left as it was\n";
-    return false;
-  }
-  err << "zoks: the scores of " << old.string() << " are kept in " << now.string()
-      << " from now on; " << old.string() << " is left as it was\n";
   return true;
 }
 
 }  // namespace
-
-fs::path ProgramPath(const char* argv0) {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && self.is_absolute()) return self;
-  if (!argv0 || !*argv0) return {};
-  return fs::absolute(argv0, ec).lexically_normal();
-}
 
 std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
                                         const FileSurroundings& around, std::ostream& err,
@@ -122,12 +85,22 @@ std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
   if (!art) return std::nullopt;
   GameFiles files;
   files.artFolder = art->string();
+  std::string error;
+  // The folder is opened by the name it was given: from inside a folder whose full path is longer
+  // than the system takes, "." still opens.
+  const std::string& given = !dataOption.empty() ? dataOption : art->string();
+  const std::optional<Folder> artHeld = Folder::Open(given, error, files.artFolder);
+  if (!artHeld) {
+    err << "zoks: " << error << "\n";
+    return std::nullopt;
+  }
+  files.art = *artHeld;
   if (!dataOption.empty()) {
     files.scoreFile = (*art / kScoreFileName).string();
+    files.score = FilePlace(files.art, kScoreFileName);
     files.screenshotFolder = files.artFolder;
     return files;
   }
-  std::string error;
   const std::optional<fs::path> player = PlayerFolder(XdgBase::Data, error, around.env);
   if (!player) {
     err << "zoks: " << error << "; set HOME, or keep everything in one folder with --data DIR\n";
@@ -138,9 +111,15 @@ std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
     err << "zoks: " << error << "; the scores need a folder (or keep them with --data DIR)\n";
     return std::nullopt;
   }
+  const std::optional<Folder> playerHeld = Folder::Open(player->string(), error);
+  if (!playerHeld) {
+    err << "zoks: " << error << "\n";
+    return std::nullopt;
+  }
   files.scoreFile = (*player / kScoreFileName).string();
+  files.score = FilePlace(*playerHeld, kScoreFileName);
   files.screenshotFolder = (*player / "screenshots").string();
-  if (!CopyOldTable(*art / kScoreFileName, files.scoreFile, err)) return std::nullopt;
+  if (!CopyOldTable(FilePlace(files.art, kScoreFileName), files.score, err)) return std::nullopt;
   status = 0;
   return files;
 }

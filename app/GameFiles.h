@@ -6,14 +6,19 @@
 #include <optional>
 #include <string>
 
-#include "app/Folders.h"
+#include "platform/PlayerFiles.h"
 
 namespace zoks {
 
+// Each as its full path, for messages, and the folders held open, through which the game reaches
+// every file in them (a renamed folder keeps receiving its files; a path longer than the system
+// takes in one name still works).
 struct GameFiles {
   std::string artFolder;         // the twelve artwork files
   std::string scoreFile;         // Score.dat
   std::string screenshotFolder;  // F12's pictures; made when the first one is taken
+  Folder art;
+  FilePlace score;
 };
 
 // What the choice looks at besides the command line.
@@ -21,9 +26,6 @@ struct FileSurroundings {
   GetEnv env = SystemEnv;
   std::filesystem::path program;  // the running program's own file
 };
-
-// The path of the running program, from the system (/proc/self/exe), else from argv[0].
-std::filesystem::path ProgramPath(const char* argv0);
 
 // Chooses the run's files and gets the player's folder ready.
 //  - `--data DIR`: everything in DIR, as in a shared games folder: artwork, Score.dat and the

@@ -16,11 +16,6 @@ namespace zoks {
 // Runs the game on `pc` with `seed` (if any) fixed, the options' monitor answer (if any) given and
 // its artwork and score table where `files` says; warnings go to `err`. Returns the game's exit
 // status. What the PC throws to stop the run (PowerOff) passes through.
-// Ctrl+C, SIGTERM and SIGHUP (the terminal closed, a logout) end the run the way closing the
-// window does: the table is saved first. SIGPIPE is ignored: a message written to a closed pipe
-// is a lost message, nothing worse. Called once, before either PC starts.
-void CatchEndSignals();
-
 int PlayZoks(Pc& pc, const Options& options, const GameFiles& files, std::optional<uint64_t> seed,
              std::ostream& err);
 

@@ -10,33 +10,25 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Folders.h"
 #include "app/Run.h"
 #include "app/WindowMemory.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/Icon.h"
+#include "platform/PlayerFiles.h"
 #include "platform/sdl/SdlSession.h"
 
 namespace zoks {
 
 namespace {
 
-double SecondsSinceMidnight() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-}
-
 // The icon of the window, drawn from the colour zoks of the artwork it plays with; none when
 // the artwork lacks them (the game names the damaged file itself).
-std::optional<Icon> WindowIcon(const std::string& artFolder) {
+std::optional<Icon> WindowIcon(const Folder& art) {
   std::vector<uint8_t> zoks(capacity::kWellBuffer);
   std::vector<uint8_t> palettes(capacity::kPaletteList);
-  const std::string folder = artFolder.empty() ? "" : artFolder + "/";
-  LoadAssetFile(folder + "Ball.pac", zoks);
-  LoadAssetFile(folder + "Pal.pat", palettes);
+  LoadAssetFile(FilePlace(art, "Ball.pac"), zoks);
+  LoadAssetFile(FilePlace(art, "Pal.pat"), palettes);
   std::string error;
   return DrawIcon(zoks, palettes, 64, error);
 }
@@ -82,7 +74,7 @@ int RunSdl(const Options& options, const GameFiles& files) {
   settings.pauseWhenHidden = options.pauseWhenHidden;
   settings.volume = options.volume;
   settings.record = record.is_open() ? &record : nullptr;
-  if (const std::optional<Icon> icon = WindowIcon(files.artFolder)) {
+  if (const std::optional<Icon> icon = WindowIcon(files.art)) {
     settings.iconSize = icon->size;
     settings.iconRgba = icon->rgba;
   }

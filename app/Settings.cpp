@@ -13,7 +13,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/Folders.h"
+#include "platform/PlayerFiles.h"
 
 namespace zoks {
 

@@ -1,18 +1,22 @@
 // zoks: the settings, the command line, the choice of PC, and the exit status.
 #include <iostream>
 
-#include "app/Folders.h"
 #include "app/GameFiles.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/Run.h"
 #include "app/Settings.h"
+#include "platform/PlayerFiles.h"
+#include "platform/Signals.h"
 #ifdef ZOKS_HAVE_SDL
 #include "app/SdlRun.h"
 #include "platform/sdl/SdlSession.h"
 #endif
 
 int main(int argc, char** argv) {
+  // Before anything can be written to the error stream or read from a file: an early signal then
+  // asks the run to end instead of killing it, a closed error stream loses a message only.
+  zoks::CatchEndSignals();
   zoks::NameCheck check;
 #ifdef ZOKS_HAVE_SDL
   check = [](bool button, std::string_view name) {
@@ -59,7 +63,6 @@ int main(int argc, char** argv) {
   const std::optional<zoks::GameFiles> files =
       zoks::SetUpGameFiles(options->dataDir, around, std::cerr, status);
   if (!files) return status;
-  zoks::CatchEndSignals();
   if (options->headless) return zoks::RunHeadless(*options, *files, std::cerr);
 #ifdef ZOKS_HAVE_SDL
   return zoks::RunSdl(*options, *files);

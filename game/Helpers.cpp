@@ -17,10 +17,7 @@ void FlushKeys(Zoks& z) {
 }
 
 std::string ArtPath(const Zoks& z, const std::string& name) {
-  if (z.run.artFolder.empty()) return name;
-  std::string path = z.run.artFolder;
-  if (path.back() != '/') path += '/';
-  return path + name;
+  return z.run.artFolder.Shown(name);
 }
 
 char UpperCase(char c) {

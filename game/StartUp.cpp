@@ -56,7 +56,7 @@ void FillHelpLines(std::array<std::string, 29>& lines) {
 // or too long.
 void LoadArtwork(Zoks& z, const char* name, std::vector<uint8_t>& buffer) {
   const std::string path = ArtPath(z, name);
-  switch (LoadAssetFile(path, Span(buffer))) {
+  switch (LoadAssetFile(FilePlace(z.run.artFolder, name), Span(buffer))) {
     case LoadResult::Loaded:
       break;
     case LoadResult::Missing:

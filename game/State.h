@@ -15,6 +15,7 @@
 #include "gfx/Picture.h"
 #include "gfx/Screen.h"
 #include "platform/Pc.h"
+#include "platform/PlayerFiles.h"
 
 namespace zoks {
 
@@ -58,19 +59,32 @@ struct Buffers {
   std::vector<uint8_t> paletteList;
 };
 
+// The score table: five entries, each a score and a name of up to twelve characters, kept in
+// the score file as five records of the score (two bytes, low first) and the name (twelve
+// bytes, filled up with blanks).
+inline constexpr int kTableEntries = 5;
+inline constexpr size_t kNameChars = 12;
+inline constexpr size_t kScoreRecordBytes = 2 + kNameChars;
+inline constexpr size_t kScoreTableBytes = kTableEntries * kScoreRecordBytes;
+
 struct HighScoreEntry {
   int16_t score = 0;
-  std::string name;  // up to 12 characters; as read from the file, exactly 12
+  std::string name;  // up to kNameChars characters; as read from the file, exactly that many
 };
+
+// Entries 1 to kTableEntries are the table; the one after them takes the entry the ranking
+// pushes out; index 0 is unused.
+using HighScores = std::array<HighScoreEntry, kTableEntries + 2>;
 
 // What lives for the whole run.
 struct RunState {
-  // Where the run's files are: the folder holding the artwork (empty: the current folder) and
-  // the score file's path. The command line's set-up chooses them before the game starts.
-  std::string artFolder;
-  std::string scoreFile = "Score.dat";
+  // Where the run's files are: the folder holding the artwork (held open; by default the
+  // working folder) and the score file. The command line's set-up chooses them before the game
+  // starts.
+  Folder artFolder;
+  FilePlace scoreFile = FilePlace("Score.dat");
   Buffers buffers;
-  std::array<HighScoreEntry, 7> highScores;  // entries 1 to 5 the table, 6 the overflow
+  HighScores highScores;
   int16_t bestScore = 0;
   int16_t soundOn = 1;  // 1 on, -1 off
   std::string keyText;  // the monitor answer, later the level select's last key
@@ -85,7 +99,7 @@ struct RunState {
   // The five records as read at start-up, or as this run last saved them while it went on
   // (SaveScoresSoFar): a save compares them with what the file holds then, to find whether
   // another game saved meanwhile.
-  std::array<uint8_t, 70> loadedRecords{};
+  std::array<uint8_t, kScoreTableBytes> loadedRecords{};
   // The table entry of the game being ranked whose name is not settled yet (0: none), and what
   // has been typed for it so far.
   int pendingEntry = 0;

@@ -2,7 +2,6 @@
 #include "gfx/AssetFile.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -20,32 +19,24 @@ void PutMarker(std::span<uint8_t> buffer, size_t at) {
 
 }  // namespace
 
-LoadResult LoadAssetFile(std::string_view name, std::span<uint8_t> buffer) {
+LoadResult LoadAssetFile(const FilePlace& file, std::span<uint8_t> buffer) {
   if (buffer.size() < 4) return LoadResult::Missing;
   // The name goes to the system as a zero-terminated string of any length it accepts; an empty
   // name, or one with a NUL inside, names no file.
-  if (name.empty() || name.find('\0') != std::string_view::npos) {
+  if (file.name.empty() || file.name.find('\0') != std::string::npos) {
     PutMarker(buffer, 0);
     return LoadResult::Missing;
   }
-  const std::string path(name);
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
+  ReadForm form;
+  form.maxBytes = std::min(kMaxRead, buffer.size() - 4);
+  const FileBytes read = ReadWholeFile(file, form);
+  if (read.got != Got::Bytes) {
     PutMarker(buffer, 0);
     return LoadResult::Missing;
   }
-  const size_t room = std::min(kMaxRead, buffer.size() - 4);
-  const size_t got = std::fread(buffer.data(), 1, room, file);
-  const bool failed = std::ferror(file) != 0;
-  bool longer = false;
-  if (!failed && got == room) longer = std::fgetc(file) != EOF;
-  std::fclose(file);
-  if (failed) {
-    PutMarker(buffer, 0);
-    return LoadResult::Missing;
-  }
-  PutMarker(buffer, got);
-  return longer ? LoadResult::Truncated : LoadResult::Loaded;
+  std::memcpy(buffer.data(), read.bytes.data(), read.bytes.size());
+  PutMarker(buffer, read.bytes.size());
+  return read.cut ? LoadResult::Truncated : LoadResult::Loaded;
 }
 
 size_t UnpackImageList(std::span<const uint8_t> packed, std::span<uint8_t> list) {

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/PlayerFiles.h"
+
 namespace zoks {
 
 enum class LoadResult {
@@ -16,7 +18,9 @@ enum class LoadResult {
 
 // Reads the file (a path of any length) into the buffer and puts "*EOF" directly behind its bytes.
 // At most min(65,535, buffer size - 4) bytes are read, so the marker always fits.
-LoadResult LoadAssetFile(std::string_view name, std::span<uint8_t> buffer);
+// The file is opened without waiting on it; anything but a regular file (a FIFO, a folder) is
+// Missing.
+LoadResult LoadAssetFile(const FilePlace& file, std::span<uint8_t> buffer);
 
 // Unpacks a loaded packed image list into `list` and puts "*EOF" behind it. Reading stops at
 // "EOF" at the start of a step, after 65,000 steps, or at the end of the packed buffer; writing

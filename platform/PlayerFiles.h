@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace zoks {
 
@@ -51,6 +52,12 @@ class Folder {
 // One of the player's files: a name in a folder. The name may hold several parts ("a/b");
 // absolute names ignore the folder.
 struct FilePlace {
+  FilePlace() = default;
+  // A name as given: absolute, or relative to the working folder at each call.
+  FilePlace(std::string path) : name(std::move(path)) {}  // NOLINT: a path is a place
+  FilePlace(const char* path) : name(path) {}             // NOLINT
+  FilePlace(Folder in, std::string file) : folder(std::move(in)), name(std::move(file)) {}
+
   Folder folder;
   std::string name;
   // How messages name the file: its full path.
@@ -150,6 +157,11 @@ bool UpdateFile(const FilePlace& file, const FileChange& change, std::string& wh
 // Saves `bytes` as the whole file (UpdateFile with a change that ignores what was there).
 bool SaveFile(const FilePlace& file, std::string_view bytes, std::string& why,
               const SaveForm& form = {});
+
+// Makes the file with `bytes` in it (mode 0666 less the umask) unless there is one by that name
+// already, also one another run has just made: then `made` is false and it is left as it is.
+// The file is whole from the moment it has its name. False with the reason in `why`.
+bool MakeFileOnce(const FilePlace& file, std::string_view bytes, bool& made, std::string& why);
 
 // Whether a save into `file` could go ahead: its links, the rule on files with several names,
 // the right to write it. Gives false and the reason in `why` when not.

@@ -11,15 +11,15 @@
 #include "gfx/ImageList.h"
 #include "gfx/Screen.h"
 #include "gfx/Text.h"
+#include "scores/ScoreTable.h"
 #include "scores/Scores.h"
 
 namespace zoks {
 
 namespace {
 
-constexpr int kTableSize = 5;
-constexpr size_t kNameLength = 12;
-constexpr const char* kPlaceholderName = "____________";
+// The name of a new entry until it is typed: a blank for each character it may have.
+const std::string kPlaceholderName(kNameChars, '_');
 constexpr const char* kQuestion = "Do you want to play again?(Y/N)";
 constexpr int kNameX = 40;
 constexpr int kCell = 8;
@@ -62,17 +62,7 @@ void SettlePendingEntry(RunState& run) {
 }
 
 int RankScore(RunState& run, int16_t score) {
-  auto& table = run.highScores;
-  for (int i = 1; i <= kTableSize; ++i) {
-    if (table[static_cast<size_t>(i)].score < score) {
-      for (int j = kTableSize + 1; j > i; --j) {
-        table[static_cast<size_t>(j)] = table[static_cast<size_t>(j - 1)];
-      }
-      table[static_cast<size_t>(i)] = {score, kPlaceholderName};
-      return i;
-    }
-  }
-  return 0;
+  return RankEntry(run.highScores, {score, kPlaceholderName});
 }
 
 namespace {
@@ -86,7 +76,7 @@ std::string ScoreText(int16_t score) {
 
 void DrawListing(Zoks& z) {
   Screen& s = z.screen;
-  for (int i = 1; i <= kTableSize; ++i) {
+  for (int i = 1; i <= kTableEntries; ++i) {
     const int y = 95 + 12 * (i - 1);
     const HighScoreEntry& entry = z.run.highScores[static_cast<size_t>(i)];
     const std::string place{' ', static_cast<char>('0' + i), '.'};
@@ -146,7 +136,7 @@ void TypeName(Zoks& z, int rowY, int background, std::string& name) {
       DrawGlyph(z, background, CellX(name.size()), rowY, "*");
       DrawGlyph(z, 9, CellX(name.size()), rowY, key);
       name += key;
-      if (name.size() == kNameLength) return;
+      if (name.size() == kNameChars) return;
       DrawGlyph(z, background, CellX(name.size()), rowY, "_");
       DrawGlyph(z, 9, CellX(name.size()), rowY, "*");
     }

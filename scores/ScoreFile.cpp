@@ -1,9 +1,6 @@
 // The score file Score.dat: five 14-byte records (a score, then a name of 12 characters), read
 // once at start-up and written when the program ends (and, on a PC that may be ended from
 // outside without a word, whenever that may be about to happen).
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -21,28 +18,15 @@ namespace zoks {
 
 namespace {
 
-constexpr size_t kNameBytes = 12;
-constexpr int kRecords = 5;
-
 // The five records of entries 1 to 5; entry 6, the overflow of the ranking, is never saved. An
 // entry still being named is saved under the name it would keep if the run ended now.
 ScoreRecords BuildRecords(const RunState& run) {
   ScoreRecords bytes{};
-  for (int k = 1; k <= kRecords; ++k) {
-    uint8_t* record = bytes.data() + kScoreRecordBytes * static_cast<size_t>(k - 1);
-    const HighScoreEntry& entry = run.highScores[static_cast<size_t>(k)];
-    const auto score = static_cast<uint16_t>(entry.score);
-    record[0] = static_cast<uint8_t>(score & 0xFF);
-    record[1] = static_cast<uint8_t>(score >> 8);
-    std::string_view name = entry.name;
-    if (k == run.pendingEntry) {
-      name = run.pendingName;
-      if (name.empty()) name = kDefaultName;
-    }
-    // The name is cut to 12 characters or filled up with blanks.
-    for (size_t i = 0; i < kNameBytes; ++i) {
-      record[2 + i] = i < name.size() ? static_cast<uint8_t>(name[i]) : uint8_t{' '};
-    }
+  for (int k = 1; k <= kTableEntries; ++k) {
+    HighScoreEntry entry = run.highScores[static_cast<size_t>(k)];
+    if (k == run.pendingEntry)
+      entry.name = run.pendingName.empty() ? kDefaultName : run.pendingName;
+    EncodeRecord(entry, bytes.data() + kScoreRecordBytes * static_cast<size_t>(k - 1));
   }
   return bytes;
 }
@@ -50,7 +34,7 @@ ScoreRecords BuildRecords(const RunState& run) {
 // Saves `mine` into the score file, merged with what other games saved since this run last read
 // or saved the file. False after a message naming the file and what failed.
 bool SaveRecords(Zoks& z, const ScoreRecords& mine) {
-  const std::string& file = z.run.scoreFile;
+  const FilePlace& file = z.run.scoreFile;
   ScoreRecords loaded{};
   std::copy(z.run.loadedRecords.begin(), z.run.loadedRecords.end(), loaded.begin());
   std::string why;
@@ -60,14 +44,15 @@ bool SaveRecords(Zoks& z, const ScoreRecords& mine) {
   const bool saved = SaveScoreRecords(file, loaded, mine, why);
   z.pc.KeepFiles();
   if (saved) return true;
-  z.warnings << "zoks: cannot save the scores: " << why << "; " << file << " is left as it was\n";
+  z.warnings << "zoks: cannot save the scores: " << why << "; " << file.Shown()
+             << " is left as it was\n";
   return false;
 }
 
 }  // namespace
 
 bool ReadScoreFile(Zoks& z) {
-  const std::string& file = z.run.scoreFile;
+  const FilePlace& file = z.run.scoreFile;
   ScoreRecords bytes{};  // where the file ends early every missing byte reads as 0
   std::string why;
   if (!ReadScoreRecords(file, bytes, why)) {
@@ -80,12 +65,9 @@ bool ReadScoreFile(Zoks& z) {
     z.warnings << "zoks: warning: " << why << "; the scores of this run will not be saved\n";
   }
   std::copy(bytes.begin(), bytes.end(), z.run.loadedRecords.begin());
-  for (int k = 1; k <= kRecords; ++k) {
-    const uint8_t* record = bytes.data() + kScoreRecordBytes * static_cast<size_t>(k - 1);
-    HighScoreEntry& entry = z.run.highScores[static_cast<size_t>(k)];
-    entry.score = static_cast<int16_t>(static_cast<uint16_t>(record[0] | (record[1] << 8)));
-    // The name is kept exactly as stored, trailing blanks and NUL characters included.
-    entry.name.assign(reinterpret_cast<const char*>(record + 2), kNameBytes);
+  for (int k = 1; k <= kTableEntries; ++k) {
+    z.run.highScores[static_cast<size_t>(k)] =
+        DecodeRecord(bytes.data() + kScoreRecordBytes * static_cast<size_t>(k - 1));
   }
   z.run.bestScore = z.run.highScores[1].score;
   return true;

@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "app/Folders.h"
 #include "app/GameFiles.h"
+#include "platform/PlayerFiles.h"
 #include "tests/BadInputRun.h"
 
 namespace zoks::test {
@@ -413,6 +413,53 @@ TEST(BadFolders, AMissingArtworkFolderIsRefused) {
     EXPECT_EQ(run.messages, c.message);
     EXPECT_FALSE(fs::exists(home));
   }
+}
+
+}  // namespace
+}  // namespace zoks::test
+
+namespace zoks::test {
+namespace {
+
+// A data folder whose full path is longer than the system takes in one name (6,000 characters,
+// reached a folder at a time and given as "--data ." from inside it): the artwork is read and
+// the table saved through the folder held open, never by the full path.
+TEST(GameFilesRun, AFolderDeeperThanAPathCanNameKeepsItsTable) {
+  GameFolder folder;
+  folder.CopyArtwork();
+  folder.WriteKeys(PlayOneGame());
+  const int back = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(back, 0);
+  ASSERT_EQ(chdir(folder.root().c_str()), 0);
+  const std::string part(200, 'd');
+  constexpr int kDepth = 30;
+  int made = 0;
+  for (; made < kDepth; ++made) {
+    if (mkdir(part.c_str(), 0700) != 0 || chdir(part.c_str()) != 0) break;
+  }
+  RunResult run;
+  uintmax_t size = 0;
+  if (made == kDepth) {
+    for (const auto& entry : fs::directory_iterator(folder.data())) {
+      fs::copy_file(entry.path(), entry.path().filename());
+    }
+    run = RunProgram({ZOKS_BINARY_DIR "/zoks", "--headless", "--seed", "1", "--until", "900",
+                      "--monitor", "C", "--data", ".", "--keys", folder.keys().string()});
+    std::error_code ec;
+    size = fs::file_size("Score.dat", ec);
+    for (const auto& entry : fs::directory_iterator(".")) fs::remove(entry.path().filename());
+  }
+  // The scratch folder's own removal names every file by its full path: the deep part goes here.
+  for (int k = 0; k < made; ++k) {
+    EXPECT_EQ(chdir(".."), 0);
+    rmdir(part.c_str());
+  }
+  EXPECT_EQ(fchdir(back), 0);
+  close(back);
+  ASSERT_EQ(made, kDepth) << "cannot make the deep folder here";
+  EXPECT_EQ(run.status, 0) << run.messages;
+  EXPECT_TRUE(OnlyWarnings(run.messages)) << run.messages;
+  EXPECT_EQ(size, kTableBytes) << run.messages;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ add_custom_target(zoks_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.built)
 set(ZOKS_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 set(ZOKS_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/platform/web/page.js)
 # The run's shared set-up, and the page's program.
-foreach(name Run GameFiles Folders web_main)
+foreach(name Run GameFiles web_main)
   list(APPEND ZOKS_WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/${name}.cpp)
 endforeach()
 add_executable(zoks_web ${ZOKS_WEB_SOURCES})
