@@ -78,6 +78,7 @@ bench: build
 bench-window: build
 	bash bench/window-latency.sh $(BUILD)
 	bash bench/window-memory.sh $(BUILD)
+	bash bench/startup.sh $(BUILD)
 	bash bench/sdl_cpu.sh $(BUILD) 60
 
 # The web page's size, its time to the start-up question and the tab's CPU while playing.

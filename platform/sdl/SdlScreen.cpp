@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace zoks {
 
@@ -32,6 +34,25 @@ bool DrawsInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether this computer has no graphics device a program could draw with: on Linux every driver
+// that draws in hardware (the kernel's DRM drivers, NVIDIA's own) gives its programs a device
+// node in /dev. Without one, any renderer SDL offers draws in software, and the window's own
+// pixels are the cheaper way, which is known without loading OpenGL to ask it (a software
+// OpenGL takes longer to start than the rest of the game's start-up together).
+bool NoGraphicsDevice() {
+#ifdef __linux__
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+  }
+  return !std::filesystem::exists("/dev/nvidia0", ec) &&
+         !std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
 SdlScreen::~SdlScreen() {
@@ -48,7 +69,9 @@ bool SdlScreen::Open(SDL_Window* window, const SdlScreenSettings& settings, std:
   const bool rendererNamed = named && *named;
   const Uint32 format = SDL_GetWindowPixelFormat(window);
   const bool surfaceFits = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
-  if (!rendererNamed && surfaceFits) {
+  if (!rendererNamed && surfaceFits && NoGraphicsDevice()) {
+    useSurface_ = true;
+  } else if (!rendererNamed && surfaceFits) {
     // A probe in a hidden window of its own: the game's window, once it has had a renderer,
     // would not give its surface any more.
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_HIDDEN);
