@@ -125,17 +125,30 @@ fresh_data() {
   cp "$BUILD"/data/*.pac "$BUILD"/data/*.pat "$WORK/data/"
 }
 
+# Runs the command (its arguments after the first) again and again until it succeeds, for at
+# most $1 seconds of the wall clock however slowly each try goes; fails when time is up.
+# A loaded machine makes each try slow, not the wait shorter: what is waited for is what the
+# test checks, never a span of time.
+until_true() {
+  local limit=$1
+  shift
+  local end=$((${EPOCHREALTIME//[!0-9]/} + limit * 1000000))
+  until "$@"; do
+    [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || return 1
+    sleep 0.05
+  done
+}
+
 # Waits for the window of the game GAME_PID and sets GAME_WID; empty when the game ended first.
 # The window counts once X has mapped it and the game has drawn into it: a window that is there
 # and visible, found by the game's own process id and its title.
+found_window() {
+  GAME_WID=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^zoks( [(]paused[)])?$' 2>/dev/null | tail -n 1)
+  [ -n "$GAME_WID" ] || ! kill -0 "$GAME_PID" 2>/dev/null
+}
 wait_window() {
   GAME_WID=
-  for _ in $(seq 100); do
-    GAME_WID=$(xdotool search --all --onlyvisible --pid "$GAME_PID" --name '^zoks( [(]paused[)])?$' 2>/dev/null | tail -n 1)
-    [ -n "$GAME_WID" ] && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || return 0
-    sleep 0.1
-  done
+  until_true 60 found_window || true
 }
 
 # Gives the window the focus and waits until X says it has it (the game then gets its keys). A
@@ -165,27 +178,48 @@ wait_running() {
   fail "the game stayed paused"
 }
 
-# Starts the game with the given options and waits for its window: in the data copy, which is
-# then its one folder for everything (--data), or in START_DIR with the options alone. A busy
-# machine now and then refuses a new X connection for a moment: the game then says there is no
-# display, and is started once more.
-start_game() {
-  local attempt
+# Starts the game with the given options in the background (GAME_PID), its messages in
+# $WORK/game.log: in the data copy, which is then its one folder for everything (--data), or in
+# START_DIR with the options alone.
+launch_game() {
   local where=("--data" "$WORK/data")
   [ -n "${START_DIR:-}" ] && where=()
+  (cd "${START_DIR:-$WORK/data}" && exec "$ZOKS" "${where[@]}" "$@") >"$WORK/game.log" 2>&1 &
+  GAME_PID=$!
+}
+
+# What a game started by launch_game said before it ended.
+said_in_log() { cat "$WORK/game.log"; }
+
+# open_window LAUNCH SAID [OPTIONS...]: starts the game through the function LAUNCH with the
+# options and waits for its window (sets GAME_WID). A busy machine now and then refuses a new X
+# connection for a moment: the game then says (the function SAID prints what it said) that there
+# is no display, and is started once more, up to three times.
+open_window() {
+  local launch=$1 said=$2 attempt words
+  shift 2
   for attempt in 1 2 3; do
-    (cd "${START_DIR:-$WORK/data}" && exec "$ZOKS" "${where[@]}" "$@") >"$WORK/game.log" 2>&1 &
-    GAME_PID=$!
+    "$launch" "$@"
     wait_window
-    [ -n "$GAME_WID" ] && break
-    if kill -0 "$GAME_PID" 2>/dev/null; then fail "no window appeared"; fi
+    [ -n "$GAME_WID" ] && return 0
+    if kill -0 "$GAME_PID" 2>/dev/null; then fail "no window appeared within 60 s"; fi
     wait "$GAME_PID"
     GAME_PID=
-    grep -q '^zoks: no display' "$WORK/game.log" || fail "the game ended before its window opened"
-    echo "note: the X server refused the game ($(cat "$WORK/game.log")); starting it again" >&2
+    words=$("$said")
+    case $words in
+      "zoks: no display"*) ;;
+      *) fail "the game ended before its window opened: $words" ;;
+    esac
+    echo "note: the X server refused the game ($words); starting it again" >&2
     sleep 1
   done
-  [ -n "$GAME_WID" ] || fail "the game found no display three times"
+  fail "the game found no display three times"
+}
+
+# Starts the game as launch_game does, waits for its window, gives it the focus and waits until
+# it has drawn.
+start_game() {
+  open_window launch_game said_in_log "$@"
   focus_window
   wait_drawn
 }

@@ -41,16 +41,20 @@ at_four_by_three() {
   start_game --scale 2 --filter nearest
   [ "$(geometry)" = 640x480 ] || fail "$how: --scale 2 opened a window of $(geometry), not 640x480"
   keys c
-  sleep 0.3
+  # The answer's letter right after the question, which starts in row 12 (y 176..191 of 400),
+  # column 21 (x 160): x 448..455, and in the window (480 rows) from y 212, above the cursor's
+  # rows at the foot of the cell.
+  answered() {
+    shot "$WORK/answer.png"
+    "$CONVERT" "$WORK/answer.png" -crop 8x14+448+212 -format '%[fx:maxima.r>0.5]' info: | grep -q 1
+  }
+  until_true 30 answered || fail "$how: the typed C is not on the text screen"
   f12_screenshot "$WORK/text.png"
   [ "$("$CONVERT" "$WORK/text.png" -format '%wx%h' info:)" = 640x400 ] || fail "$how: the text screenshot's size"
-  # The cursor blinks: try a few times to catch it as the screenshot has it.
-  ok=
-  for _ in $(seq 12); do
-    shows "$WORK/text.png" 640x480 +0+0 && { ok=1; break; }
-    sleep 0.07
-  done
-  [ -n "$ok" ] || fail "$how: the text screen is not the screenshot enlarged to 640x480"
+  # The cursor blinks: look until the window shows it as the screenshot has it, at moments that
+  # do not keep step with the blinking.
+  shows_text() { shows "$WORK/text.png" 640x480 +0+0 || { sleep "0.0$((RANDOM % 10))"; false; }; }
+  until_true 30 shows_text || fail "$how: the text screen is not the screenshot enlarged to 640x480"
   keys Return
   wait_picture
   f12_screenshot "$WORK/title.png"
@@ -58,16 +62,17 @@ at_four_by_three() {
   shows "$WORK/title.png" 640x480 +0+0 || fail "$how: the title is not the screenshot enlarged to 640x480"
   # A resized window: the largest whole multiple that fits, 640 x 480 in 1000 x 700, centred.
   xdotool windowsize "$GAME_WID" 1000 700
-  sleep 0.7
-  [ "$(geometry)" = 1000x700 ] || fail "$how: the window could not be resized"
-  shows "$WORK/title.png" 640x480 +180+110 || fail "$how: the resized window does not letterbox the title"
+  sized() { [ "$(geometry)" = "$1" ]; }
+  until_true 30 sized 1000x700 || fail "$how: the window could not be resized"
+  until_true 30 shows "$WORK/title.png" 640x480 +180+110 ||
+    fail "$how: the resized window does not letterbox the title"
   # Smaller than one whole multiple: the largest 4:3 rectangle that fits, still nearest-neighbour.
   xdotool windowsize "$GAME_WID" 320 200
-  sleep 0.7
-  [ "$(geometry)" = 320x200 ] || fail "$how: the window could not be made 320 x 200"
+  until_true 30 sized 320x200 || fail "$how: the window could not be made 320 x 200"
   # (SDL's own software scaler samples shrunk pictures its own way: not compared there.)
   if [ "$how" != software ]; then
-    shows "$WORK/title.png" 266x200 +27+0 || fail "$how: the small window does not show the title at 266 x 200"
+    until_true 30 shows "$WORK/title.png" 266x200 +27+0 ||
+      fail "$how: the small window does not show the title at 266 x 200"
   fi
   leave_from_title "$how"
 }

@@ -14,12 +14,17 @@ SRC=$2
 into_a_game() {
   answer_colour
   keys Return
-  for _ in $(seq 60); do
-    shot "$WORK/started.png"
-    [ "$(game_pixel "$WORK/started.png" 153 19)" = "0,0,0" ] && break
-    sleep 0.25
-  done
+  until_true 30 well_top_is dark || fail "the play screen did not come within 30 s"
   wait_picture
+}
+
+# Whether the well's top row (the game's pixel (153, 19)) is dark (as in play) or lit (as on
+# the title, or once GAME OVER's fill has covered it).
+well_top_is() {
+  shot "$WORK/top.png"
+  local got
+  got=$(game_pixel "$WORK/top.png" 153 19)
+  if [ "$1" = dark ]; then [ "$got" = "0,0,0" ]; else [ "$got" != "0,0,0" ]; fi
 }
 
 # 1. SIGHUP (the terminal was closed, the player logged out) during a game: saved, status 0.
@@ -36,15 +41,26 @@ part_sighup() {
 
 # 2. The error stream is a pipe nobody reads any more: F12's line meets the closed pipe. The
 # message is lost, nothing else: the game goes on, and closing it saves the table.
+# The game with its error stream into the pipe $WORK/err, which this script holds open on
+# descriptor 9 until the window is there.
+launch_into_pipe() {
+  (cd "$WORK/data" && exec "$ZOKS" --data "$WORK/data" "$@" 9>&- 2>"$WORK/err") >"$WORK/game.log" &
+  GAME_PID=$!
+}
+
+# What a game started by launch_into_pipe said before it ended: its line in the pipe.
+said_into_pipe() {
+  local line=
+  read -r -t 5 -u 9 line
+  echo "$line"
+}
+
 part_closed_pipe() {
   fresh_data
   rm -f "$WORK/err"
   mkfifo "$WORK/err"
   exec 9<>"$WORK/err"
-  (cd "$WORK/data" && exec "$ZOKS" --data "$WORK/data" --scale 2 9>&- 2>"$WORK/err") >"$WORK/game.log" &
-  GAME_PID=$!
-  wait_window
-  [ -n "$GAME_WID" ] || fail "closed pipe: no window"
+  open_window launch_into_pipe said_into_pipe --scale 2
   exec 9>&-
   focus_window
   wait_drawn
@@ -52,11 +68,8 @@ part_closed_pipe() {
   before=$(inode "$WORK/data/Score.dat")
   keys F12
   # The screenshot is written before its line: once it is there, the line has been tried.
-  for _ in $(seq 50); do
-    ls "$WORK/data"/*.png >/dev/null 2>&1 && break
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
+  written_or_ended() { ls "$WORK/data"/*.png >/dev/null 2>&1 || ! kill -0 "$GAME_PID" 2>/dev/null; }
+  until_true 30 written_or_ended || fail "closed pipe: F12 wrote no screenshot within 30 s"
   sleep 0.5
   kill -0 "$GAME_PID" 2>/dev/null || { wait "$GAME_PID"; fail "closed pipe: the game ended with status $? after F12"; }
   close_window
@@ -86,18 +99,13 @@ part_closed_at_game_over() {
   low_table
   start_game --scale 2 --seed 42
   into_a_game
-  over=
-  for _ in $(seq 40); do
+  # Columns dropped down the middle until GAME OVER: its fill's first pass covers the top row,
+  # which those drops never reach.
+  drop_and_look() {
     keys Down
-    # The fill's first pass covers the top row, which drops down the middle never reach.
-    shot "$WORK/over.png"
-    if [ "$(game_pixel "$WORK/over.png" 153 19)" != "0,0,0" ]; then
-      over=1
-      break
-    fi
-    sleep 0.3
-  done
-  [ -n "$over" ] || fail "the well never filled"
+    well_top_is lit
+  }
+  until_true 90 drop_and_look || fail "the well never filled"
   close_window
   expect_exit 0 "closed at GAME OVER"
   read -r score name < <(first_entry "$WORK/data/Score.dat")
