@@ -4,6 +4,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "platform/ShownText.h"
 #include "scores/Scores.h"
 
 namespace zoks {
@@ -29,17 +30,18 @@ std::string WhyNotAFolder(const fs::path& path) {
   return ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message();
 }
 
-std::optional<fs::path> ArtFolder(const std::string& dataOption, const FileSurroundings& around,
-                                  std::ostream& err) {
+std::optional<fs::path> ArtFolder(const std::string& dataOption, const std::string& dataFrom,
+                                  const FileSurroundings& around, std::ostream& err) {
   if (!dataOption.empty()) {
     if (IsFolder(dataOption)) return fs::absolute(dataOption);
-    err << "zoks: cannot use the data folder " << fs::absolute(dataOption).string() << ": "
-        << WhyNotAFolder(dataOption) << "\n";
+    err << "zoks: cannot use the data folder " << ShownText(fs::absolute(dataOption).string(), 4096);
+    if (!dataFrom.empty()) err << " named by 'data' in " << ShownText(dataFrom, 4096);
+    err << ": " << WhyNotAFolder(dataOption) << "\n";
     return std::nullopt;
   }
   if (const char* named = around.env("ZOKS_DATA"); named && *named) {
     if (IsFolder(named)) return fs::absolute(named);
-    err << "zoks: cannot use the data folder " << fs::absolute(named).string()
+    err << "zoks: cannot use the data folder " << ShownText(fs::absolute(named).string(), 4096)
         << " named by ZOKS_DATA: " << WhyNotAFolder(named) << "\n";
     return std::nullopt;
   }
@@ -79,9 +81,9 @@ bool CopyOldTable(const FilePlace& old, const FilePlace& now, std::ostream& err)
 
 std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
                                         const FileSurroundings& around, std::ostream& err,
-                                        int& status) {
+                                        int& status, const std::string& dataFrom) {
   status = 2;
-  const std::optional<fs::path> art = ArtFolder(dataOption, around, err);
+  const std::optional<fs::path> art = ArtFolder(dataOption, dataFrom, around, err);
   if (!art) return std::nullopt;
   GameFiles files;
   files.artFolder = art->string();

@@ -36,8 +36,10 @@ struct FileSurroundings {
 //    artwork is copied there once, when the player's folder has none yet; the old file stays.
 // On trouble it says what, naming the full paths, and gives the exit status in `status`
 // (2 for a missing artwork folder, 1 for a player's folder that cannot be used).
+// `dataFrom` says where a data folder from the settings file was set ("FILE:N"), so that a
+// message about it names that line; "" for one from the command line.
 std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
                                         const FileSurroundings& around, std::ostream& err,
-                                        int& status);
+                                        int& status, const std::string& dataFrom = "");
 
 }  // namespace zoks

@@ -6,6 +6,7 @@
 
 #include "app/Run.h"
 #include "platform/Screenshot.h"
+#include "platform/ShownText.h"
 #include "platform/Wav.h"
 #include "platform/headless/HeadlessPc.h"
 #include "platform/headless/KeyScript.h"
@@ -25,7 +26,7 @@ int RunHeadless(const Options& options, const GameFiles& files, std::ostream& er
   if (!options.keysFile.empty()) {
     std::string error;
     if (!LoadKeyScript(FullPath(options.keysFile), script, error)) {
-      err << "zoks: " << error << "\n";
+      err << "zoks: " << ShownText(error, 4096, false) << "\n";
       return 2;
     }
   }
@@ -40,7 +41,8 @@ int RunHeadless(const Options& options, const GameFiles& files, std::ostream& er
   for (const Screenshot& shot : shots) {
     pc.ScheduleAction(Micros(shot.atSeconds), [&err, &shotsTaken, file = shot.file](HeadlessPc& p) {
       std::string error;
-      if (!SaveScreenshot(p, file, error)) err << "zoks: screenshot " << error << "\n";
+      if (!SaveScreenshot(p, file, error))
+        err << "zoks: screenshot " << ShownText(error, 4096, false) << "\n";
       ++shotsTaken;
     });
   }
@@ -69,7 +71,7 @@ int RunHeadless(const Options& options, const GameFiles& files, std::ostream& er
   if (!wavFile.empty()) {
     std::string error;
     if (!WriteSpeakerWav(wavFile, pc.GetSpeaker(), pc.Now(), error, options.volume)) {
-      err << "zoks: cannot write the sound: " << error << "\n";
+      err << "zoks: cannot write the sound: " << ShownText(error, 4096, false) << "\n";
       if (status == 0) status = 1;
     }
   }

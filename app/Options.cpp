@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Actions.h"
+#include "platform/ShownText.h"
 #include "platform/headless/KeyScript.h"
 
 namespace zoks {
@@ -50,7 +51,7 @@ std::optional<bool> ParseSwitch(std::string_view text) {
 }
 
 std::string Not(std::string_view value) {
-  return ", not '" + std::string(value) + "'";
+  return ", not '" + ShownText(value) + "'";
 }
 
 // The value options that take exactly "on" or "off" (not the switches' yes and no).
@@ -75,6 +76,15 @@ std::string SecondsText(double s) {
 
 enum class Kind { Switch, Value, Command };
 
+// Where an option may be given. Those of tests and tools are for one run only, so the settings
+// file, read by every run, never holds them: a plain zoks would otherwise run headless, or write
+// over a recording, each time.
+enum class Scope {
+  Everywhere,   // on the command line and in the settings file
+  CommandLine,  // on the command line only
+  Headless,     // on the command line of --headless runs only
+};
+
 // One option. A switch sets `flag` (to the opposite with `inverted`); a value option is read by
 // `set`, which gives the reason for a bad value as "takes ..., not 'x'"; `show` gives the value
 // as the settings file writes it, "" when it is not set.
@@ -83,7 +93,7 @@ struct OptionRow {
   Kind kind;
   const char* value;  // what it takes, for --help and the settings file's examples
   const char* help;
-  bool headlessOnly;
+  Scope scope;
   bool Options::*flag;
   bool inverted;
   bool (*set)(Options&, std::string_view, std::string&);
@@ -91,7 +101,7 @@ struct OptionRow {
 };
 
 const OptionRow kOptionRows[] = {
-    {"monitor", Kind::Value, "C|M", "answer the start-up question (colour or mono zoks)", false,
+    {"monitor", Kind::Value, "C|M", "answer the start-up question (colour or mono zoks)", Scope::Everywhere,
      nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        if (v != "C" && v != "c" && v != "M" && v != "m") {
@@ -102,7 +112,7 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.monitor ? std::string(1, *o.monitor) : std::string(); }},
-    {"data", Kind::Value, "DIR", "keep everything in DIR: artwork, Score.dat, screenshots", false,
+    {"data", Kind::Value, "DIR", "keep everything in DIR: artwork, Score.dat, screenshots", Scope::Everywhere,
      nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        // An empty name would mean the folder the game was started in, without anyone saying so.
@@ -114,7 +124,7 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.dataDir; }},
-    {"seed", Kind::Value, "N", "the same columns every run", false, nullptr, false,
+    {"seed", Kind::Value, "N", "the same columns every run", Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        uint64_t seed = 0;
        if (!ParseUnsigned(v, seed)) {
@@ -125,9 +135,9 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.seed ? std::to_string(*o.seed) : std::string(); }},
-    {"fullscreen", Kind::Switch, "", "fill the desktop (Alt+Enter switches)", false,
+    {"fullscreen", Kind::Switch, "", "fill the desktop (Alt+Enter switches)", Scope::Everywhere,
      &Options::fullscreen, false, nullptr, nullptr},
-    {"scale", Kind::Value, "N", "window size as a multiple of 320 x 240", false, nullptr, false,
+    {"scale", Kind::Value, "N", "window size as a multiple of 320 x 240", Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        uint64_t scale = 0;
        if (!ParseUnsigned(v, scale) || scale < 1 || scale > 16) {
@@ -138,12 +148,12 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.scale ? std::to_string(o.scale) : std::string(); }},
-    {"aspect", Kind::Value, "on|off", "4:3 like a CRT (on), or square pixels (off)", false, nullptr,
+    {"aspect", Kind::Value, "on|off", "4:3 like a CRT (on), or square pixels (off)", Scope::Everywhere, nullptr,
      false,
      [](Options& o, std::string_view v, std::string& why) { return SetOnOff(o.aspect, v, why); },
      [](const Options& o) { return OnOffText(o.aspect); }},
     {"filter", Kind::Value, "sharp|nearest|linear",
-     "enlarge by whole multiples then smoothly (sharp), whole only, or smoothly", false, nullptr,
+     "enlarge by whole multiples then smoothly (sharp), whole only, or smoothly", Scope::Everywhere, nullptr,
      false,
      [](Options& o, std::string_view v, std::string& why) {
        const std::optional<PictureFilter> filter = ParsePictureFilter(v);
@@ -155,11 +165,11 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return std::string(PictureFilterName(o.filter)); }},
-    {"vsync", Kind::Value, "on|off", "show each frame at the display's refresh (on)", false,
+    {"vsync", Kind::Value, "on|off", "show each frame at the display's refresh (on)", Scope::Everywhere,
      nullptr, false,
      [](Options& o, std::string_view v, std::string& why) { return SetOnOff(o.vsync, v, why); },
      [](const Options& o) { return OnOffText(o.vsync); }},
-    {"volume", Kind::Value, "N", "loudness of the sound, 0 to 100 (70)", false, nullptr, false,
+    {"volume", Kind::Value, "N", "loudness of the sound, 0 to 100 (70)", Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        uint64_t volume = 0;
        if (!ParseUnsigned(v, volume) || volume > 100) {
@@ -170,27 +180,27 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return std::to_string(o.volume); }},
-    {"no-sound", Kind::Switch, "", "silence, with the same timing", false, &Options::sound, true,
+    {"no-sound", Kind::Switch, "", "silence, with the same timing", Scope::Everywhere, &Options::sound, true,
      nullptr, nullptr},
-    {"no-pause", Kind::Switch, "", "keep running when the window loses focus", false,
+    {"no-pause", Kind::Switch, "", "keep running when the window loses focus", Scope::Everywhere,
      &Options::pauseWhenHidden, true, nullptr, nullptr},
-    {"record", Kind::Value, "FILE", "write the run's keys as a key script for --headless", false,
+    {"record", Kind::Value, "FILE", "write the run's keys as a key script for --headless", Scope::CommandLine,
      nullptr, false,
      [](Options& o, std::string_view v, std::string&) {
        o.recordFile = std::string(v);
        return true;
      },
      [](const Options& o) { return o.recordFile; }},
-    {"headless", Kind::Switch, "", "run without a window, on the simulated PC alone:", false,
+    {"headless", Kind::Switch, "", "run without a window, on the simulated PC alone:", Scope::CommandLine,
      &Options::headless, false, nullptr, nullptr},
-    {"keys", Kind::Value, "FILE", "key script: lines '<seconds> <key> [<key> ...]'", true, nullptr,
+    {"keys", Kind::Value, "FILE", "key script: lines '<seconds> <key> [<key> ...]'", Scope::Headless, nullptr,
      false,
      [](Options& o, std::string_view v, std::string&) {
        o.keysFile = std::string(v);
        return true;
      },
      [](const Options& o) { return o.keysFile; }},
-    {"until", Kind::Value, "SECONDS", "switch off at that moment (nothing saved, status 124)", true,
+    {"until", Kind::Value, "SECONDS", "switch off at that moment (nothing saved, status 124)", Scope::Headless,
      nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        double seconds = 0;
@@ -205,7 +215,7 @@ const OptionRow kOptionRows[] = {
        return o.untilSeconds ? SecondsText(*o.untilSeconds) : std::string();
      }},
     {"screenshot-at", Kind::Value, "S:FILE.png",
-     "a picture of the screen at S seconds (repeatable)", true, nullptr, false,
+     "a picture of the screen at S seconds (repeatable)", Scope::Headless, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        const size_t colon = v.find(':');
        Screenshot shot;
@@ -219,16 +229,16 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      nullptr},
-    {"wav", Kind::Value, "FILE", "what the speaker played", true, nullptr, false,
+    {"wav", Kind::Value, "FILE", "what the speaker played", Scope::Headless, nullptr, false,
      [](Options& o, std::string_view v, std::string&) {
        o.wavFile = std::string(v);
        return true;
      },
      [](const Options& o) { return o.wavFile; }},
-    {"write-settings", Kind::Command, "", "", false, &Options::writeSettings, false, nullptr,
+    {"write-settings", Kind::Command, "", "", Scope::Everywhere, &Options::writeSettings, false, nullptr,
      nullptr},
-    {"help", Kind::Command, "", "", false, &Options::help, false, nullptr, nullptr},
-    {"version", Kind::Command, "", "", false, &Options::version, false, nullptr, nullptr},
+    {"help", Kind::Command, "", "", Scope::Everywhere, &Options::help, false, nullptr, nullptr},
+    {"version", Kind::Command, "", "", Scope::Everywhere, &Options::version, false, nullptr, nullptr},
 };
 
 const OptionRow* FindOptionRow(std::string_view name) {
@@ -272,9 +282,9 @@ bool SetBinding(Options& o, std::string_view name, std::string_view value, std::
     if (check && !check(button, item)) {
       why = button ? "takes SDL game controller button names (a, b, x, y, back, start, dpleft, "
                      "...), not '" +
-                         std::string(item) + "'"
+                         ShownText(item) + "'"
                    : "takes SDL key names (Left, A, Keypad 4, Space, Return, ...), not '" +
-                         std::string(item) + "'";
+                         ShownText(item) + "'";
       return false;
     }
     if (!list.empty()) list += ", ";
@@ -316,8 +326,15 @@ bool Apply(Options& o, const OptionRow& row, std::optional<std::string_view> val
 
 }  // namespace
 
+bool IsCommandLineOnly(std::string_view name) {
+  const OptionRow* row = FindOptionRow(name);
+  return row && row->kind != Kind::Command && row->scope != Scope::Everywhere;
+}
+
 std::string UsageText() {
-  std::string text = "usage: zoks [options]; each option NAME is also a setting 'NAME = value'\n";
+  std::string text =
+      "usage: zoks [options]; each option NAME is also a setting 'NAME = value' of the\n"
+      "settings file, but for those of tests and tools: --record and the --headless ones\n";
   auto line = [&](std::string left, std::string_view help, int indent) {
     // The help starts in column 27, or on a line of its own under an option too long for it.
     constexpr size_t kHelpColumn = 27;
@@ -336,7 +353,7 @@ std::string UsageText() {
     if (s.kind == Kind::Command) continue;
     std::string left = std::string("--") + s.name;
     if (s.kind == Kind::Value) left += std::string(" ") + s.value;
-    line(left, s.help, s.headlessOnly ? 4 : 2);
+    line(left, s.help, s.scope == Scope::Headless ? 4 : 2);
   }
   line("--key.ACTION KEYS", "keys for an action, by SDL key name: --key.left 'Left, A'", 2);
   line("--pad.ACTION BUTTONS", "gamepad buttons for it, by SDL name: --pad.rotate 'a, y'", 2);
@@ -360,11 +377,15 @@ bool ApplySetting(Options& o, std::string_view name, std::string_view value, std
   } else {
     const OptionRow* row = FindOptionRow(name);
     if (!row) {
-      error = "unknown setting '" + std::string(name) + "'";
+      error = "unknown setting '" + ShownText(name) + "'";
       return false;
     }
     if (row->kind == Kind::Command) {
       error = "'" + std::string(name) + "' is a command, not a setting";
+      return false;
+    }
+    if (row->scope != Scope::Everywhere) {
+      error = "'" + std::string(name) + "' belongs to the command line alone, not the settings file";
       return false;
     }
     if (value.empty()) {
@@ -391,7 +412,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, c
       continue;
     }
     if (arg.substr(0, 2) != "--") {
-      error = "unknown option '" + std::string(arg) + "'";
+      error = "unknown option '" + ShownText(arg) + "'";
       return std::nullopt;
     }
     // --name value, or --name=value.
@@ -404,7 +425,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, c
     const OptionRow* row = FindOptionRow(name);
     const PlayerAction* action = FindBinding(name);
     if (!row && !action) {
-      error = "unknown option '--" + std::string(name) + "'";
+      error = "unknown option '--" + ShownText(name) + "'";
       return std::nullopt;
     }
     if (!value && (action || row->kind == Kind::Value)) {
@@ -414,8 +435,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, c
       }
       value = argv[++i];
     }
-    // A repeatable option on the command line replaces what the settings file gave.
-    if (name == "screenshot-at" && !onCommandLine.count(name)) o.screenshots.clear();
     std::string reason;
     const bool ok =
         action ? SetBinding(o, name, *value, reason, check) : Apply(o, *row, value, reason);
@@ -425,6 +444,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, c
     }
     onCommandLine.insert(std::string(name));
     o.given.insert(std::string(name));
+    o.onCommandLine.insert(std::string(name));
+    o.fromFile.erase(std::string(name));
   }
   if (!o.headless && (onCommandLine.count("keys") || onCommandLine.count("until") ||
                       onCommandLine.count("screenshot-at") || onCommandLine.count("wav"))) {
@@ -444,20 +465,13 @@ std::vector<SettingLine> CurrentSettings(const Options& o) {
     lines.push_back(line);
   };
   for (const OptionRow& s : kOptionRows) {
-    if (s.kind == Kind::Command) continue;
+    if (s.kind == Kind::Command || s.scope != Scope::Everywhere) continue;
     SettingLine line{s.name, "", false, s.value, s.help};
-    if (s.headlessOnly) line.help += " (--headless runs)";
     if (s.kind == Kind::Switch) {
       add(line, (o.*s.flag != s.inverted) ? "yes" : "no",
           (defaults.*s.flag != s.inverted) ? "yes" : "no");
-    } else if (s.show) {
-      add(line, s.show(o), s.show(defaults));
     } else {
-      // One line for each picture.
-      for (const Screenshot& shot : o.screenshots) {
-        add(line, SecondsText(shot.atSeconds) + ":" + shot.file, "");
-      }
-      if (o.screenshots.empty()) add(line, "", "");
+      add(line, s.show(o), s.show(defaults));
     }
   }
   for (const char* prefix : {"key.", "pad."}) {

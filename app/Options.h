@@ -50,6 +50,11 @@ struct Options {
   bool writeSettings = false;
   // The name of every option the settings file or the command line set.
   std::set<std::string, std::less<>> given;
+  // Those the command line set.
+  std::set<std::string, std::less<>> onCommandLine;
+  // Where each setting the settings file gave and the command line did not comes from
+  // ("FILE:N", the line that set it last).
+  std::map<std::string, std::string, std::less<>> fromFile;
 };
 
 // Whether the window knows a key name (button false) or a gamepad button name (button true).
@@ -61,6 +66,10 @@ using NameCheck = std::function<bool(bool button, std::string_view name)>;
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error,
                                     const Options& base = {}, const NameCheck& check = {});
 std::string UsageText();
+
+// Whether the option of that name is one of tests and tools (--headless, --record, ...): given
+// on the command line alone, never read from or written to the settings file.
+bool IsCommandLineOnly(std::string_view name);
 
 // Sets one setting of the settings file by its name (an option's long name without "--").
 // False with the reason ("unknown setting 'x'", "scale takes ...") when it cannot be used.

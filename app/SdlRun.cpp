@@ -16,6 +16,7 @@
 #include "gfx/AssetFile.h"
 #include "gfx/Icon.h"
 #include "platform/PlayerFiles.h"
+#include "platform/ShownText.h"
 #include "platform/sdl/SdlSession.h"
 
 namespace zoks {
@@ -43,7 +44,8 @@ int RunSdl(const Options& options, const GameFiles& files) {
   if (!options.recordFile.empty()) {
     record.open(options.recordFile, std::ios::trunc);
     if (!record) {
-      std::cerr << "zoks: cannot write the key script " << FullPath(options.recordFile) << ": "
+      std::cerr << "zoks: cannot write the key script "
+                << ShownText(FullPath(options.recordFile), 4096) << ": "
                 << std::strerror(errno) << "\n";
       return 2;
     }

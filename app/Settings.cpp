@@ -13,14 +13,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "app/SettingsMerge.h"
 #include "platform/PlayerFiles.h"
+#include "platform/ShownText.h"
 
 namespace zoks {
 
 namespace {
-
-// A settings file larger than this is not a settings file; only its start is read.
-constexpr size_t kMaxSettingsBytes = 1 << 20;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -29,6 +28,18 @@ std::string_view Trim(std::string_view s) {
 }
 
 }  // namespace
+
+SettingLineKind ReadSettingLine(std::string_view line, std::string_view& name,
+                                std::string_view& value) {
+  line = Trim(line);
+  if (line.empty() || line.front() == '#') return SettingLineKind::Blank;
+  const size_t eq = line.find('=');
+  if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty())
+    return SettingLineKind::Bad;
+  name = Trim(line.substr(0, eq));
+  value = Trim(line.substr(eq + 1));
+  return SettingLineKind::Setting;
+}
 
 void ForEachSettingLine(std::string_view text,
                         const std::function<void(int line, std::string_view name,
@@ -39,15 +50,19 @@ void ForEachSettingLine(std::string_view text,
   while (!text.empty()) {
     ++number;
     const size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    const size_t eq = line.find('=');
+    std::string_view name, value;
     std::string error;
-    if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty()) {
-      error = "not a 'name = value' line";
-    } else {
-      each(number, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), error);
+    switch (ReadSettingLine(line, name, value)) {
+      case SettingLineKind::Blank:
+        continue;
+      case SettingLineKind::Setting:
+        each(number, name, value, error);
+        break;
+      case SettingLineKind::Bad:
+        error = "not a 'name = value' line";
+        break;
     }
     if (!error.empty()) bad(number, error);
   }
@@ -55,28 +70,46 @@ void ForEachSettingLine(std::string_view text,
 
 void ApplySettingsText(std::string_view text, const std::string& fileName, Options& o,
                        std::ostream& err, const NameCheck& check) {
+  const std::string shownName = ShownText(fileName, 4096);
+  int bad = 0;
   ForEachSettingLine(
       text,
-      [&](int, std::string_view name, std::string_view value, std::string& error) {
-        ApplySetting(o, name, value, error, check);
+      [&](int number, std::string_view name, std::string_view value, std::string& error) {
+        if (ApplySetting(o, name, value, error, check))
+          o.fromFile[std::string(name)] = fileName + ":" + std::to_string(number);
       },
       [&](int number, const std::string& error) {
-        err << "zoks: " << fileName << ":" << number << ": " << error << "; the line is skipped\n";
+        if (++bad <= kShownBadLines)
+          err << "zoks: " << shownName << ":" << number << ": " << error
+              << "; the line is skipped\n";
       });
+  if (bad > kShownBadLines) {
+    err << "zoks: " << shownName << ": " << bad - kShownBadLines << " more bad lines ("
+        << bad << " in all) are skipped without a word each\n";
+  }
 }
 
 void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostream& err,
                       const NameCheck& check) {
   std::error_code ec;
+  const std::string shown = ShownText(file.string(), 4096);
   const auto status = std::filesystem::status(file, ec);
-  if (status.type() == std::filesystem::file_type::not_found) return;  // no settings: defaults
+  if (status.type() == std::filesystem::file_type::not_found) {
+    // No settings: the defaults. A link to nothing, though, is a file the player meant to use.
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) {
+      const std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+      err << "zoks: the settings file " << shown << " is a link to "
+          << ShownText(target.string(), 4096) << ", which is not there; it is not used\n";
+    }
+    return;
+  }
   if (status.type() == std::filesystem::file_type::directory) {
-    err << "zoks: the settings file " << file.string() << " is a folder; it is not used\n";
+    err << "zoks: the settings file " << shown << " is a folder; it is not used\n";
     return;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    err << "zoks: cannot read the settings file " << file.string() << " (" << std::strerror(errno)
+    err << "zoks: cannot read the settings file " << shown << " (" << std::strerror(errno)
         << "); it is not used\n";
     return;
   }
@@ -84,7 +117,7 @@ void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostrea
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   if (text.size() > kMaxSettingsBytes) {
-    err << "zoks: the settings file " << file.string()
+    err << "zoks: the settings file " << shown
         << " is larger than 1 MiB; only its start is used\n";
     text.resize(kMaxSettingsBytes);
     text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n'));
@@ -163,8 +196,24 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& t
   return true;
 }
 
-bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std::string& error) {
-  return WriteFileAtomically(file, SettingsFileText(o), true, error);
+bool WriteSettingsFile(const std::filesystem::path& file, const Options& o,
+                       std::vector<std::string>& left, std::string& error) {
+  std::string old;
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in || std::filesystem::is_directory(file, ec)) {
+      error = "cannot read " + ShownText(file.string(), 4096) + " to change it: " +
+              std::strerror(errno ? errno : EISDIR) + "; nothing is written";
+      return false;
+    }
+    old.resize(kMaxSettingsBytes + 1);
+    in.read(old.data(), static_cast<std::streamsize>(old.size()));
+    old.resize(static_cast<size_t>(in.gcount()));
+  }
+  std::string text;
+  if (!UpdatedSettingsText(old, o, text, left, error)) return false;
+  return WriteFileAtomically(file, text, true, error);
 }
 
 }  // namespace zoks

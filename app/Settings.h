@@ -1,6 +1,6 @@
 // The settings file, zoks.conf in the player's config folder ($XDG_CONFIG_HOME/zoks): "name =
 // value" lines for the options, read before the command line, which wins over it. The game only
-// ever reads it; `zoks --write-settings` writes it anew.
+// ever reads it; `zoks --write-settings` changes the lines of the settings it is given.
 #pragma once
 
 #include <filesystem>
@@ -9,10 +9,22 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/Options.h"
 
 namespace zoks {
+
+// A settings file larger than this is not a settings file; only its start is read.
+constexpr size_t kMaxSettingsBytes = 1 << 20;
+// The bad lines of a file named one by one; the rest are counted.
+constexpr int kShownBadLines = 20;
+
+// What one line of a settings file is (without its '\n'): blank or a comment, a setting, whose
+// name and value are then given without the blanks around them, or neither.
+enum class SettingLineKind { Blank, Setting, Bad };
+SettingLineKind ReadSettingLine(std::string_view line, std::string_view& name,
+                                std::string_view& value);
 
 // Calls `each` with the name and value of every "name = value" line of `text` (a setting's
 // reason to refuse it goes into `error`); `bad` gets each line that is not one, or was refused,
@@ -22,8 +34,9 @@ void ForEachSettingLine(std::string_view text,
                                                  std::string_view value, std::string& error)>& each,
                         const std::function<void(int line, const std::string& error)>& bad);
 
-// Applies every good line of a settings file's text to `o`. Each bad line is named on `err`
-// ("zoks: FILE:N: reason; the line is skipped") and the rest still applies.
+// Applies every good line of a settings file's text to `o`, noting in `o.fromFile` where each
+// came from. The first bad lines are named on `err` ("zoks: FILE:N: reason; the line is
+// skipped"), the others counted in one more line; the rest still applies.
 void ApplySettingsText(std::string_view text, const std::string& fileName, Options& o,
                        std::ostream& err, const NameCheck& check = {});
 
@@ -41,7 +54,10 @@ std::string SettingsFileText(const Options& o);
 bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, bool keepOld,
                          std::string& error);
 
-// Writes SettingsFileText to `file`, keeping a file that was there as FILE.old.
-bool WriteSettingsFile(const std::filesystem::path& file, const Options& o, std::string& error);
+// Makes the changes of zoks --write-settings (UpdatedSettingsText) in `file`, keeping a file that
+// was there as FILE.old; a file not there yet is written with every setting as a commented
+// example. The options that cannot be settings are named in `left`.
+bool WriteSettingsFile(const std::filesystem::path& file, const Options& o,
+                       std::vector<std::string>& left, std::string& error);
 
 }  // namespace zoks

@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "app/Settings.h"
+#include "app/SettingsMerge.h"
+#include "platform/ShownText.h"
 
 namespace zoks {
 
@@ -40,6 +42,7 @@ std::optional<WindowPlace> ParseWindowPlace(std::string_view text, const std::st
                                             std::ostream& err) {
   WindowPlace place;
   int seen = 0;  // one bit for each of the six lines
+  int bad = 0;
   ForEachSettingLine(
       text,
       [&](int, std::string_view name, std::string_view value, std::string& error) {
@@ -48,28 +51,41 @@ std::optional<WindowPlace> ParseWindowPlace(std::string_view text, const std::st
         int* numbers[] = {nullptr, &place.x, &place.y, &place.width, &place.height, nullptr};
         for (int i = 0; i < 6; ++i) {
           if (name != kNames[i]) continue;
+          // A line that is skipped leaves what an earlier line of that name gave.
+          int number = 0;
           bool ok = true;
           if (i == 0) {
-            place.display = std::string(value);
-            ok = !value.empty();
+            ok = !value.empty() && WhyNotASettingValue(value).empty();
           } else if (i == 5) {
             ok = value == "yes" || value == "no";
-            place.fullscreen = value == "yes";
           } else {
-            ok = ParseCoordinate(value, *numbers[i]) && (i < 3 || *numbers[i] > 0);
+            ok = ParseCoordinate(value, number) && (i < 3 || number > 0);
           }
           if (!ok) {
-            error = std::string(name) + " cannot be '" + std::string(value) + "'";
+            error = std::string(name) + " cannot be '" + ShownText(value) + "'";
             return;
+          }
+          if (i == 0) {
+            place.display = std::string(value);
+          } else if (i == 5) {
+            place.fullscreen = value == "yes";
+          } else {
+            *numbers[i] = number;
           }
           seen |= 1 << i;
           return;
         }
-        error = "unknown line '" + std::string(name) + "'";
+        error = "unknown line '" + ShownText(name) + "'";
       },
       [&](int number, const std::string& error) {
-        err << "zoks: " << fileName << ":" << number << ": " << error << "; the line is skipped\n";
+        if (++bad <= kShownBadLines)
+          err << "zoks: " << ShownText(fileName, 4096) << ":" << number << ": " << error
+              << "; the line is skipped\n";
       });
+  if (bad > kShownBadLines) {
+    err << "zoks: " << ShownText(fileName, 4096) << ": " << bad - kShownBadLines
+        << " more bad lines (" << bad << " in all) are skipped without a word each\n";
+  }
   if ((seen & 0x1F) != 0x1F) return std::nullopt;
   return place;
 }
@@ -85,6 +101,14 @@ std::optional<WindowPlace> ReadWindowPlace(const std::filesystem::path& file, st
 
 bool WriteWindowPlace(const std::filesystem::path& file, const WindowPlace& place,
                       std::string& error) {
+  // A display's name comes from the monitor itself; one the file could not hold as it is would
+  // never match again.
+  if (const std::string why = WhyNotASettingValue(place.display);
+      place.display.empty() || !why.empty()) {
+    error = "the display's name '" + ShownText(place.display) + "' cannot be kept in " +
+            ShownText(file.string(), 4096) + (why.empty() ? "" : ": " + why);
+    return false;
+  }
   return WriteFileAtomically(file, WindowPlaceText(place), false, error);
 }
 

@@ -11,10 +11,12 @@
 
 namespace zoks {
 
-// The text of the file: "name = value" lines, as the settings file has them.
+// The text of the file: "name = value" lines, as the settings file has them. The display's name
+// must be one a settings value can be (WhyNotASettingValue); WriteWindowPlace refuses others.
 std::string WindowPlaceText(const WindowPlace& place);
 // The place a file's text holds; nothing when it lacks a display, a size or a place. A line the
-// game cannot read is named on `err`, with `fileName` and its number.
+// game cannot read is named on `err`, with `fileName` and its number, and leaves what an earlier
+// line of its name gave.
 std::optional<WindowPlace> ParseWindowPlace(std::string_view text, const std::string& fileName,
                                             std::ostream& err);
 

@@ -7,6 +7,7 @@
 #include "app/Run.h"
 #include "app/Settings.h"
 #include "platform/PlayerFiles.h"
+#include "platform/ShownText.h"
 #include "platform/Signals.h"
 #ifdef ZOKS_HAVE_SDL
 #include "app/SdlRun.h"
@@ -51,17 +52,25 @@ int main(int argc, char** argv) {
       return 1;
     }
     const std::filesystem::path file = *folder / "zoks.conf";
-    if (!zoks::WriteSettingsFile(file, *options, error)) {
+    std::vector<std::string> left;
+    if (!zoks::WriteSettingsFile(file, *options, left, error)) {
       std::cerr << "zoks: " << error << "\n";
       return 1;
     }
-    std::cout << "zoks: wrote the settings to " << file.string() << "\n";
+    for (const std::string& option : left) {
+      std::cerr << "zoks: " << option
+                << " belongs to the command line alone; it is not written to the settings file\n";
+    }
+    std::cout << "zoks: wrote the settings to " << zoks::ShownText(file.string(), 4096) << "\n";
     return 0;
   }
   int status = 0;
   const zoks::FileSurroundings around{zoks::SystemEnv, zoks::ProgramPath(argv[0])};
   const std::optional<zoks::GameFiles> files =
-      zoks::SetUpGameFiles(options->dataDir, around, std::cerr, status);
+      zoks::SetUpGameFiles(options->dataDir, around, std::cerr, status, [&] {
+        const auto from = options->fromFile.find("data");
+        return from == options->fromFile.end() ? std::string() : from->second;
+      }());
   if (!files) return status;
   if (options->headless) return zoks::RunHeadless(*options, *files, std::cerr);
 #ifdef ZOKS_HAVE_SDL

@@ -54,9 +54,7 @@ TEST(Settings, GoodLinesApplyWhateverTheirSpacingAndLineEnds) {
       "key.left = Left ,A,  Keypad 4\n"
       "key.help =\n"
       "pad.rotate = start\n"
-      "  # an indented comment = not a setting\n"
-      "screenshot-at = 1:a.png\n"
-      "screenshot-at = 2:b.png",
+      "  # an indented comment = not a setting",
       messages);
   EXPECT_EQ(messages, "");
   EXPECT_EQ(o.scale, 3);
@@ -70,8 +68,6 @@ TEST(Settings, GoodLinesApplyWhateverTheirSpacingAndLineEnds) {
   EXPECT_EQ(o.bindings.at("key.left"), "Left, A, Keypad 4");
   EXPECT_EQ(o.bindings.at("key.help"), "");  // no keys at all
   EXPECT_EQ(o.bindings.at("pad.rotate"), "start");
-  ASSERT_EQ(o.screenshots.size(), 2u);
-  EXPECT_EQ(o.screenshots[1].file, "b.png");
   EXPECT_TRUE(o.given.count("scale") && o.given.count("fullscreen"));
   EXPECT_FALSE(o.given.count("no-pause"));
 }
@@ -125,11 +121,78 @@ TEST(Settings, EachBadLineIsNamedWithItsNumberAndTheRestApplies) {
   EXPECT_FALSE(o.monitor);
 }
 
+struct LineCase {
+  const char* name;
+  std::string text;
+  std::string messages;
+};
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SettingsLines : public ::testing::TestWithParam<LineCase> {};
+
+// Each line is refused with its message, shown so that nothing in it acts on the terminal, and
+// sets nothing.
+TEST_P(SettingsLines, AreRefusedWithAMessageThatShowsThemSafely) {
+  std::string messages;
+  const Options o = FromText(GetParam().text, messages);
+  EXPECT_EQ(messages, GetParam().messages);
+  EXPECT_TRUE(o.given.empty());
+  EXPECT_FALSE(o.headless || o.untilSeconds || !o.keysFile.empty() || !o.wavFile.empty() ||
+               !o.recordFile.empty() || !o.screenshots.empty());
+}
+
+std::string Skipped(int line, const std::string& reason) {
+  return "zoks: zoks.conf:" + std::to_string(line) + ": " + reason + "; the line is skipped\n";
+}
+
+const LineCase kLineCases[] = {
+    {"an_escape_sequence_in_a_value", "scale = \x1b[2J\x1b]0;owned\x07",
+     Skipped(1, "scale takes a whole number from 1 to 16, not '\\x1b[2J\\x1b]0;owned\\x07'")},
+    {"an_escape_sequence_as_a_name", "\x1b]0;owned\x07 = 1",
+     Skipped(1, "unknown setting '\\x1b]0;owned\\x07'")},
+    {"a_c1_control_and_a_stray_byte", "key.left = \xc2\x9b\n\nfilter = \xff",
+     Skipped(1, "key.left takes SDL key names (Left, A, Keypad 4, Space, Return, ...), not "
+                "'\\xc2\\x9b'") +
+         Skipped(3, "filter takes sharp, nearest or linear, not '\\xff'")},
+    {"letters_of_other_languages_stay", "scale = zwölf",
+     Skipped(1, "scale takes a whole number from 1 to 16, not 'zwölf'")},
+    {"a_long_value_is_cut", "volume = " + std::string(120000, '9'),
+     Skipped(1, "volume takes a whole number from 0 to 100, not '" + std::string(80, '9') +
+                    "... (120000 bytes)'")},
+    {"headless", "headless = yes",
+     Skipped(1, "'headless' belongs to the command line alone, not the settings file")},
+    {"keys_until_wav", "keys = k.txt\nuntil = 5\nwav = a.wav",
+     Skipped(1, "'keys' belongs to the command line alone, not the settings file") +
+         Skipped(2, "'until' belongs to the command line alone, not the settings file") +
+         Skipped(3, "'wav' belongs to the command line alone, not the settings file")},
+    {"record_and_screenshot_at", "record = r.keys\nscreenshot-at = 1:a.png",
+     Skipped(1, "'record' belongs to the command line alone, not the settings file") +
+         Skipped(2, "'screenshot-at' belongs to the command line alone, not the settings file")},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsLines, ::testing::ValuesIn(kLineCases));
+
+// A file of nothing but bad lines names the first few and counts the rest.
+TEST(Settings, ManyBadLinesGiveAFewMessagesAndACount) {
+  std::string text;
+  for (int i = 0; i < 524287; ++i) text += "x\n";
+  std::string messages;
+  FromText(text + "volume = 5\n", messages);
+  std::string want;
+  for (int line = 1; line <= kShownBadLines; ++line) want += Skipped(line, "not a 'name = value' line");
+  want += "zoks: zoks.conf: " + std::to_string(524287 - kShownBadLines) +
+          " more bad lines (524287 in all) are skipped without a word each\n";
+  EXPECT_EQ(messages, want);
+  std::string few;
+  FromText("x\nvolume = 5\n", few);
+  EXPECT_EQ(few, Skipped(1, "not a 'name = value' line"));
+}
+
 TEST(Settings, TheCommandLineWinsOverTheFile) {
   std::string messages;
   const Options file = FromText(
-      "scale = 3\nfullscreen = yes\nmonitor = M\nkey.left = A\nscreenshot-at = 1:a.png\n"
-      "keys = k.txt\n",
+      "scale = 3\nfullscreen = yes\nmonitor = M\nkey.left = A\nvolume = 20\nno-pause = yes\n",
       messages);
   ASSERT_EQ(messages, "");
   std::string error;
@@ -142,14 +205,13 @@ TEST(Settings, TheCommandLineWinsOverTheFile) {
   EXPECT_EQ(o->monitor, 'C');
   EXPECT_EQ(o->bindings.at("key.left"), "Keypad 4");
   EXPECT_EQ(o->volume, 90);
-  // What the command line does not name stays as the file has it; a headless setting in the
-  // file does not stop a window run.
-  EXPECT_EQ(o->keysFile, "k.txt");
-  // Pictures named on the command line replace the file's.
-  const auto h = Parse({"--headless", "--screenshot-at", "2:b.png"}, file, error);
-  ASSERT_TRUE(h) << error;
-  ASSERT_EQ(h->screenshots.size(), 1u);
-  EXPECT_EQ(h->screenshots[0].file, "b.png");
+  // What the command line names no longer counts as coming from the file.
+  EXPECT_EQ(file.fromFile.at("scale"), "zoks.conf:1");
+  EXPECT_EQ(file.fromFile.size(), 6u);
+  EXPECT_EQ(o->fromFile, (std::map<std::string, std::string, std::less<>>{
+                             {"no-pause", "zoks.conf:6"}}));
+  EXPECT_EQ(o->onCommandLine, (std::set<std::string, std::less<>>{"fullscreen", "key.left",
+                                                                  "monitor", "scale", "volume"}));
 
   struct Case {
     std::vector<std::string> args;
@@ -163,6 +225,12 @@ TEST(Settings, TheCommandLineWinsOverTheFile) {
       {{"--volume=-1"}, "--volume takes a whole number from 0 to 100, not '-1'"},
       {{"-x"}, "unknown option '-x'"},
       {{"--key.jump", "A"}, "unknown option '--key.jump'"},
+      // What would act on the terminal is shown escaped.
+      {{"--\x1b[2J"}, "unknown option '--\\x1b[2J'"},
+      {{"\x1b]0;owned\x07"}, "unknown option '\\x1b]0;owned\\x07'"},
+      {{"--scale", "\x1b[2J"}, "--scale takes a whole number from 1 to 16, not '\\x1b[2J'"},
+      {{"--key.left", "A, \xc2\x9b"},
+       "--key.left takes SDL key names (Left, A, Keypad 4, Space, Return, ...), not '\\xc2\\x9b'"},
   };
   for (const Case& c : bad) {
     EXPECT_FALSE(Parse(c.args, file, error)) << c.args[0];
@@ -183,11 +251,17 @@ TEST(Settings, EveryOptionOfTheHelpIsASetting) {
     ++seen;
     bool written = false;
     for (const SettingLine& line : CurrentSettings(Options{})) written |= line.name == name;
-    EXPECT_TRUE(written) << "--" << name << " has no line in the settings file";
     Options o;
     std::string error;
     ApplySetting(o, name, "x", error);
     EXPECT_EQ(error.find("unknown setting"), std::string::npos) << error;
+    // The options of tests and tools are the command line's alone.
+    const bool toolsOnly = name == "headless" || name == "keys" || name == "until" ||
+                           name == "screenshot-at" || name == "wav" || name == "record";
+    EXPECT_EQ(IsCommandLineOnly(name), toolsOnly) << name;
+    EXPECT_EQ(written, !toolsOnly) << "--" << name << " in the settings file";
+    EXPECT_EQ(error.find("belongs to the command line alone") != std::string::npos, toolsOnly)
+        << error;
   }
   EXPECT_GE(seen, 10);
   for (const char* action : {"left", "right", "drop", "rotate", "enter", "esc", "sound", "help",
@@ -224,10 +298,13 @@ TEST_F(SettingsFile, AWrittenFileReadsBackAsTheSameSettings) {
   o.bindings["key.left"] = "Left, A";
   o.bindings["key.help"] = "";
   o.bindings["pad.pause"] = "start";
-  o.screenshots = {{1.5, "a.png"}, {3, "b.png"}};
+  o.onCommandLine = {"scale",    "fullscreen", "no-sound", "monitor",  "volume",
+                     "data",     "key.left",   "key.help", "pad.pause"};
   const std::filesystem::path file = folder_ / "config" / "zoks" / "zoks.conf";
   std::string error;
-  ASSERT_TRUE(WriteSettingsFile(file, o, error)) << error;
+  std::vector<std::string> left;
+  ASSERT_TRUE(WriteSettingsFile(file, o, left, error)) << error;
+  EXPECT_TRUE(left.empty());
   EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
 
@@ -252,7 +329,7 @@ TEST_F(SettingsFile, AWrittenFileReadsBackAsTheSameSettings) {
 
   // Writing again keeps the file that was there.
   std::ofstream(file) << "# mine\nscale = 2\n";
-  ASSERT_TRUE(WriteSettingsFile(file, Options{}, error)) << error;
+  ASSERT_TRUE(WriteSettingsFile(file, Options{}, left, error)) << error;
   std::ifstream old(file.string() + ".old");
   std::stringstream kept;
   kept << old.rdbuf();
