@@ -13,6 +13,7 @@
 #include "platform/FrameComposer.h"
 #include "platform/Keys.h"
 #include "platform/Screenshot.h"
+#include "platform/WindowFit.h"
 #include "platform/sdl/SdlDisplayLoss.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -34,6 +35,8 @@ constexpr int64_t kRefreshStepUs = 250;
 // then about 11 times a second.
 constexpr int64_t kRepeatDelayUs = 500000;
 constexpr int64_t kRepeatUs = 92000;
+// How long a window put back at its remembered place waits for a window manager's frame.
+constexpr int64_t kKeepPlaceUs = 3'000'000;
 
 // What one screen unit is shown as: 4:3 like a CRT, or square pixels.
 struct Unit {
@@ -161,6 +164,10 @@ bool SdlPc::Open(std::string& error) {
   }
   SDL_ShowWindow(window_);
   exposed_ = true;
+  if (place && !place->fullscreen) {
+    placeToKeep_ = SDL_Point{place->x, place->y};
+    keepPlaceUntilUs_ = WallUs() + kKeepPlaceUs;
+  }
   return true;
 }
 
@@ -259,7 +266,37 @@ void SdlPc::PumpEvents(int64_t wallUs, bool poll) {
     nextRepeatUs_ += kRepeatUs;
     if (nextRepeatUs_ < wallUs) nextRepeatUs_ = wallUs + kRepeatUs;  // late: no burst of repeats
   }
+  if (placeToKeep_) KeepRestoredPlace(wallUs);
   if (Paused() && !quitAsked_ && !QuitSignalled()) WaitWhilePaused();
+}
+
+void SdlPc::KeepRestoredPlace(int64_t wallUs) {
+  // The place remembered is that of the window's inside, as SDL gives it. A new window asked
+  // for at a place has its frame put there by a window manager, so its inside opens lower and
+  // to the right by the frame's edges, and would creep down by a title bar each run. Once the
+  // frame is known, the inside is moved back where it was, the frame fitted wholly onto the
+  // display too; a window that went anywhere else (moved by the player) stays there.
+  int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &w, &h);
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  const bool frameKnown = top != 0 || left != 0 || bottom != 0 || right != 0;
+  const SDL_Point want = *placeToKeep_;
+  SDL_Rect bounds;
+  if (frameKnown && x == want.x + left && y == want.y + top &&
+      SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0) {
+    const int edgesW = left + right, edgesH = top + bottom;
+    const ScreenRect frame =
+        FitOnDisplay({want.x - left, want.y - top, w + edgesW, h + edgesH},
+                     {bounds.x, bounds.y, bounds.w, bounds.h}, 320 + edgesW, 200 + edgesH);
+    if (frame.w - edgesW != w || frame.h - edgesH != h)
+      SDL_SetWindowSize(window_, frame.w - edgesW, frame.h - edgesH);
+    SDL_SetWindowPosition(window_, frame.x + left, frame.y + top);
+    placeToKeep_.reset();
+  } else if (frameKnown || wallUs > keepPlaceUntilUs_) {
+    placeToKeep_.reset();
+  }
 }
 
 void SdlPc::WaitWhilePaused() {
@@ -444,11 +481,16 @@ std::optional<WindowPlace> SdlPc::PlaceToRestore() const {
     SDL_Rect bounds;
     if (!name || place.display != name || SDL_GetDisplayBounds(i, &bounds) != 0) continue;
     // The window's middle must be on that display as it is now; a window larger than the
-    // display is made to fit it.
+    // display is made to fit it, and then moved wholly onto it (a place remembered from a
+    // larger display of the same name may lie mostly off this one).
     const SDL_Point middle{place.x + place.width / 2, place.y + place.height / 2};
     if (!SDL_PointInRect(&middle, &bounds)) continue;
-    place.width = std::clamp(place.width, 320, bounds.w);
-    place.height = std::clamp(place.height, 200, bounds.h);
+    const ScreenRect fit = FitOnDisplay({place.x, place.y, place.width, place.height},
+                                        {bounds.x, bounds.y, bounds.w, bounds.h}, 320, 200);
+    place.x = fit.x;
+    place.y = fit.y;
+    place.width = fit.w;
+    place.height = fit.h;
     return place;
   }
   return std::nullopt;

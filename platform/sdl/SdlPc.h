@@ -71,6 +71,7 @@ class SdlPc : public Pc {
   // The remembered place, if its display is still there and the window would lie on it.
   std::optional<WindowPlace> PlaceToRestore() const;
   void NoteWindowedPlace();
+  void KeepRestoredPlace(int64_t wallUs);
   void TakeScreenshot();
   void SetIcon();
   void WaitWhilePaused();
@@ -116,6 +117,10 @@ class SdlPc : public Pc {
   bool quitThrown_ = false;
   bool exposed_ = false;  // the window needs drawing again (uncovered, resized)
   SDL_Rect windowed_{};   // the window's last place and size when it was not full screen
+  // The remembered place the window's inside was put back to, watched over the first moments
+  // of the run: a window manager puts its frame there, the inside lower by the frame's title.
+  std::optional<SDL_Point> placeToKeep_;
+  int64_t keepPlaceUntilUs_ = 0;
 
   // A held button of an action that repeats (the d-pad's, by default) repeats like a held key.
   std::optional<uint8_t> heldButton_;
