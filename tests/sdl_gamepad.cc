@@ -26,12 +26,64 @@ std::string Keys(zoks::SdlPc& pc, int ms) {
   return seen.empty() ? "none" : seen.substr(0, seen.size() - 1);
 }
 
+// A pad SDL does not know, mapped by the player's gamepad mappings file `file`: written here
+// with a mapping for that pad and a bad line, unless a folder stands in its place. The pad is
+// plugged in while the PC runs, and its first two buttons pressed.
+int Mapped(const std::string& file) {
+  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 0, 4, 0);
+  if (first < 0) {
+    std::printf("no virtual joystick: %s\n", SDL_GetError());
+    return 1;
+  }
+  char guid[64];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(first), guid, sizeof guid);
+  std::printf("known before: %s\n", SDL_IsGameController(first) ? "yes" : "no");
+  SDL_JoystickDetachVirtual(first);
+  if (std::FILE* out = std::fopen(file.c_str(), "w")) {
+    std::fprintf(out, "# my pads\nnot a mapping\n%s,zoks test pad,a:b0,b:b1,platform:%s,\n", guid,
+                 SDL_GetPlatform());
+    std::fclose(out);
+  }
+  zoks::SdlSettings settings;
+  settings.sound = false;
+  settings.scale = 1;
+  settings.controllerMappings = file;
+  zoks::SdlPc pc(settings);
+  std::string error;
+  if (!pc.Open(error)) {
+    std::printf("no window: %s\n", error.c_str());
+    return 1;
+  }
+  pc.SwitchOn(12 * 3600.0);
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 0, 4, 0);
+  SDL_Joystick* pad = index < 0 ? nullptr : SDL_JoystickOpen(index);
+  if (!pad) {
+    std::printf("no virtual joystick: %s\n", SDL_GetError());
+    return 1;
+  }
+  std::printf("plugged in: %s\n", Keys(pc, 200).c_str());
+  for (const int button : {0, 1}) {
+    SDL_JoystickSetVirtualButton(pad, button, 1);
+    std::printf("button %d: %s\n", button, Keys(pc, 100).c_str());
+    SDL_JoystickSetVirtualButton(pad, button, 0);
+    Keys(pc, 100);
+  }
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     std::printf("no SDL: %s\n", SDL_GetError());
     return 1;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--mapped") {
+    const int status = Mapped(argv[2]);
+    SDL_Quit();
+    return status;
   }
   zoks::SdlSettings settings;
   settings.sound = false;

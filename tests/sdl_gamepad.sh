@@ -44,6 +44,23 @@ case "$held" in 004B\ 004B*) ;; *) fail "a held d-pad does not repeat: $held" ;;
 [ -z "$(echo "$held" | tr ' ' '\n' | grep -v '^004B$')" ] || fail "a held d-pad gave other keys: $held"
 grep -qx 'released: none' "$WORK/gamepad.log" || fail "the d-pad repeats after it was let go"
 
+# A pad SDL does not know, mapped in the player's gamecontrollerdb.txt: its buttons give the keys
+# of the buttons they are mapped to, the file's bad line is named, and the lines taken counted.
+(cd "$WORK" && timeout 60 ./gamepad --mapped "$WORK/gamecontrollerdb.txt") >"$WORK/mapped.log" 2>&1 ||
+  fail "the mapped gamepad check failed: $(cat "$WORK/mapped.log")"
+for line in 'known before: no' 'button 0: 20' 'button 1: 1B' \
+  "zoks: $WORK/gamecontrollerdb.txt:2: not a mapping (GUID,name,button:input,...); the line is skipped" \
+  "zoks: $WORK/gamecontrollerdb.txt: 1 gamepad mappings taken"; do
+  grep -qxF "$line" "$WORK/mapped.log" || fail "mapped pad: no '$line' in $(cat "$WORK/mapped.log")"
+done
+# A folder in the file's place is named; the pad stays unknown.
+mkdir "$WORK/folder.txt"
+(cd "$WORK" && timeout 60 ./gamepad --mapped "$WORK/folder.txt") >"$WORK/folder.log" 2>&1 ||
+  fail "the gamepad check with a folder failed: $(cat "$WORK/folder.log")"
+grep -qxF "zoks: the gamepad mappings $WORK/folder.txt is a folder; it is not used" "$WORK/folder.log" ||
+  fail "a folder in the mappings' place was not named: $(cat "$WORK/folder.log")"
+grep -qx 'button 0: none' "$WORK/folder.log" || fail "an unmapped pad gave keys: $(cat "$WORK/folder.log")"
+
 # Bound otherwise: A drops, the d-pad's down turns, Misc1 answers yes; a drop held on A repeats.
 (cd "$WORK" && timeout 60 ./gamepad pad.drop=a pad.rotate=dpdown pad.yes=misc1) >"$WORK/bound.log" 2>&1 ||
   fail "the gamepad check failed: $(cat "$WORK/bound.log")"

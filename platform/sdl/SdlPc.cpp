@@ -5,14 +5,18 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "platform/FrameComposer.h"
 #include "platform/Keys.h"
+#include "platform/PadMappings.h"
 #include "platform/Screenshot.h"
+#include "platform/ShownText.h"
 #include "platform/WindowFit.h"
 #include "platform/sdl/SdlDisplayLoss.h"
 #include "platform/sdl/SdlKeys.h"
@@ -35,6 +39,9 @@ constexpr int64_t kRefreshStepUs = 250;
 // then about 11 times a second.
 constexpr int64_t kRepeatDelayUs = 500000;
 constexpr int64_t kRepeatUs = 92000;
+// A gamepad mappings file larger than this is no such file; only its start is read. The
+// community's file is about half a megabyte.
+constexpr size_t kMaxPadMappingBytes = size_t{16} << 20;
 // How long a window put back at its remembered place waits for a window manager's frame.
 constexpr int64_t kKeepPlaceUs = 3'000'000;
 
@@ -129,16 +136,7 @@ bool SdlPc::Open(std::string& error) {
   SDL_SetWindowMinimumSize(window_, 320, 200);
   SetIcon();
   NoteWindowedPlace();
-  // The player's own gamepad mappings (SDL's gamecontrollerdb.txt), for pads SDL does not know.
-  std::error_code ec;
-  if (!settings_.controllerMappings.empty() &&
-      std::filesystem::exists(settings_.controllerMappings, ec)) {
-    const int added = SDL_GameControllerAddMappingsFromFile(settings_.controllerMappings.c_str());
-    if (added < 0) {
-      std::cerr << "zoks: cannot use the gamepad mappings " << settings_.controllerMappings << ": "
-                << SDL_GetError() << "\n";
-    }
-  }
+  ReadPadMappingsFile();
   screen_ = std::make_unique<SdlScreen>();
   SdlScreenSettings picture;
   picture.aspect = settings_.aspect;
@@ -270,6 +268,45 @@ void SdlPc::PumpEvents(int64_t wallUs, bool poll) {
   if (Paused() && !quitAsked_ && !QuitSignalled()) WaitWhilePaused();
 }
 
+void SdlPc::ReadPadMappingsFile() {
+  // The player's own gamepad mappings (SDL's gamecontrollerdb.txt), for pads SDL does not know.
+  const std::string& file = settings_.controllerMappings;
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return;
+  const std::string shown = ShownText(file, 4096);
+  if (std::filesystem::is_directory(file, ec)) {
+    std::cerr << "zoks: the gamepad mappings " << shown << " is a folder; it is not used\n";
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::cerr << "zoks: cannot read the gamepad mappings " << shown << ": "
+              << std::strerror(errno) << "\n";
+    return;
+  }
+  std::string text(kMaxPadMappingBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxPadMappingBytes) {
+    std::cerr << "zoks: the gamepad mappings " << shown
+              << " is larger than 16 MiB; only its start is used\n";
+    text.resize(text.rfind('\n', kMaxPadMappingBytes) == std::string::npos
+                    ? 0
+                    : text.rfind('\n', kMaxPadMappingBytes));
+  }
+  padMappings_ = ReadPadMappings(text, SDL_GetPlatform());
+  for (const std::string& bad : padMappings_.bad)
+    std::cerr << "zoks: " << shown << ":" << bad << "; the line is skipped\n";
+  if (padMappings_.badLines > kShownBadMappings) {
+    std::cerr << "zoks: " << shown << ": " << padMappings_.badLines - kShownBadMappings
+              << " more bad lines (" << padMappings_.badLines << " in all) are skipped\n";
+  }
+  std::cerr << "zoks: " << shown << ": " << padMappings_.taken << " gamepad mappings taken";
+  if (padMappings_.otherSystems > 0)
+    std::cerr << " (" << padMappings_.otherSystems << " for other systems left out)";
+  std::cerr << "\n";
+}
+
 void SdlPc::KeepRestoredPlace(int64_t wallUs) {
   // The place remembered is that of the window's inside, as SDL gives it. A new window asked
   // for at a place has its frame put there by a window manager, so its inside opens lower and
@@ -372,6 +409,27 @@ void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
       break;
+    case SDL_JOYDEVICEADDED: {
+      // A pad the player's file maps gets its mapping now. One SDL knew already has its
+      // SDL_CONTROLLERDEVICEADDED on the way and opens with the player's mapping; one it did not
+      // know gets none, and is opened here.
+      char guid[64];
+      SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(event.jdevice.which), guid,
+                                sizeof guid);
+      const std::string* mapping = FindPadMapping(padMappings_, guid);
+      if (!mapping) break;
+      const bool known = SDL_IsGameController(event.jdevice.which);
+      if (SDL_GameControllerAddMapping(mapping->c_str()) < 0) {
+        std::cerr << "zoks: the gamepad mapping for " << guid << " is refused: " << SDL_GetError()
+                  << "\n";
+        break;
+      }
+      if (!known && SDL_IsGameController(event.jdevice.which)) {
+        if (SDL_GameController* c = SDL_GameControllerOpen(event.jdevice.which))
+          controllers_.push_back(c);
+      }
+      break;
+    }
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
         controllers_.push_back(c);

@@ -15,6 +15,7 @@
 
 #include "platform/FrameComposer.h"
 #include "platform/Overlay.h"
+#include "platform/PadMappings.h"
 #include "platform/Pc.h"
 #include "platform/ShownScreen.h"
 #include "platform/WallPacer.h"
@@ -72,6 +73,7 @@ class SdlPc : public Pc {
   std::optional<WindowPlace> PlaceToRestore() const;
   void NoteWindowedPlace();
   void KeepRestoredPlace(int64_t wallUs);
+  void ReadPadMappingsFile();
   void TakeScreenshot();
   void SetIcon();
   void WaitWhilePaused();
@@ -84,6 +86,7 @@ class SdlPc : public Pc {
   std::unique_ptr<SdlScreen> screen_;
   std::unique_ptr<SdlSpeaker> speaker_;
   std::vector<SDL_GameController*> controllers_;
+  PadMappings padMappings_;  // the player's gamepad mappings, added as each pad is plugged in
   SdlBindings bindings_;
 
   // Pacing: in step with the wall clock, counted from wallOrigin_.
