@@ -102,6 +102,17 @@ printf '1.5 Left right KP5   # note\n  2 "Ab c" x\n3.25 F1 esc Enter Backspace S
   seed fuzz_keyscript names
 printf '1 Left\n2 Lft\n' | seed fuzz_keyscript unknown
 
+# Settings files with a command line after the 0xFF byte, the options separated by 0x00 bytes.
+{ printf '# mine\nvolume = 20\nscale = lots\nkey.left = Right\n\xff'; printf -- '--scale=3\0--key.left=Left, A'; } |
+  seed fuzz_settings hand-written
+{ printf '\xef\xbb\xbfscale = 2\r\n#volume = 70\r\nheadless = yes\r\n\xff'; printf -- '--volume\0%s\0--data\0/a b' 50; } |
+  seed fuzz_settings crlf
+printf '\xff--write-settings\0--headless\0--record\0r.keys\0--no-sound' | seed fuzz_settings fresh
+printf 'display = Screen 0\nx = 123\ny = 77\nwidth = 700\nheight = 500\nfullscreen = no\n' |
+  seed fuzz_windowstate place
+printf 'display = A\nx = far\nwidth = 0\nheight = -50\ndisplay =\nfullscreen = maybe\n' |
+  seed fuzz_windowstate damaged
+
 for f in "${!importInto[@]}"; do
   png=$seeds/$f.png
   "$art" export "$data/$f" "$png"
