@@ -34,7 +34,8 @@ std::optional<fs::path> ArtFolder(const std::string& dataOption, const std::stri
                                   const FileSurroundings& around, std::ostream& err) {
   if (!dataOption.empty()) {
     if (IsFolder(dataOption)) return fs::absolute(dataOption);
-    err << "zoks: cannot use the data folder " << ShownText(fs::absolute(dataOption).string(), 4096);
+    err << "zoks: cannot use the data folder "
+        << ShownText(fs::absolute(dataOption).string(), 4096);
     if (!dataFrom.empty()) err << " named by 'data' in " << ShownText(dataFrom, 4096);
     err << ": " << WhyNotAFolder(dataOption) << "\n";
     return std::nullopt;

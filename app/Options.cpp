@@ -101,8 +101,8 @@ struct OptionRow {
 };
 
 const OptionRow kOptionRows[] = {
-    {"monitor", Kind::Value, "C|M", "answer the start-up question (colour or mono zoks)", Scope::Everywhere,
-     nullptr, false,
+    {"monitor", Kind::Value, "C|M", "answer the start-up question (colour or mono zoks)",
+     Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        if (v != "C" && v != "c" && v != "M" && v != "m") {
          why = "takes C or M" + Not(v);
@@ -112,8 +112,8 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.monitor ? std::string(1, *o.monitor) : std::string(); }},
-    {"data", Kind::Value, "DIR", "keep everything in DIR: artwork, Score.dat, screenshots", Scope::Everywhere,
-     nullptr, false,
+    {"data", Kind::Value, "DIR", "keep everything in DIR: artwork, Score.dat, screenshots",
+     Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        // An empty name would mean the folder the game was started in, without anyone saying so.
        if (v.empty()) {
@@ -137,7 +137,8 @@ const OptionRow kOptionRows[] = {
      [](const Options& o) { return o.seed ? std::to_string(*o.seed) : std::string(); }},
     {"fullscreen", Kind::Switch, "", "fill the desktop (Alt+Enter switches)", Scope::Everywhere,
      &Options::fullscreen, false, nullptr, nullptr},
-    {"scale", Kind::Value, "N", "window size as a multiple of 320 x 240", Scope::Everywhere, nullptr, false,
+    {"scale", Kind::Value, "N", "window size as a multiple of 320 x 240", Scope::Everywhere,
+     nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        uint64_t scale = 0;
        if (!ParseUnsigned(v, scale) || scale < 1 || scale > 16) {
@@ -148,13 +149,13 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.scale ? std::to_string(o.scale) : std::string(); }},
-    {"aspect", Kind::Value, "on|off", "4:3 like a CRT (on), or square pixels (off)", Scope::Everywhere, nullptr,
-     false,
+    {"aspect", Kind::Value, "on|off", "4:3 like a CRT (on), or square pixels (off)",
+     Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) { return SetOnOff(o.aspect, v, why); },
      [](const Options& o) { return OnOffText(o.aspect); }},
     {"filter", Kind::Value, "sharp|nearest|linear",
-     "enlarge by whole multiples then smoothly (sharp), whole only, or smoothly", Scope::Everywhere, nullptr,
-     false,
+     "enlarge by whole multiples then smoothly (sharp), whole only, or smoothly", Scope::Everywhere,
+     nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        const std::optional<PictureFilter> filter = ParsePictureFilter(v);
        if (!filter) {
@@ -165,11 +166,12 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return std::string(PictureFilterName(o.filter)); }},
-    {"vsync", Kind::Value, "on|off", "show each frame at the display's refresh (on)", Scope::Everywhere,
-     nullptr, false,
+    {"vsync", Kind::Value, "on|off", "show each frame at the display's refresh (on)",
+     Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) { return SetOnOff(o.vsync, v, why); },
      [](const Options& o) { return OnOffText(o.vsync); }},
-    {"volume", Kind::Value, "N", "loudness of the sound, 0 to 100 (70)", Scope::Everywhere, nullptr, false,
+    {"volume", Kind::Value, "N", "loudness of the sound, 0 to 100 (70)", Scope::Everywhere, nullptr,
+     false,
      [](Options& o, std::string_view v, std::string& why) {
        uint64_t volume = 0;
        if (!ParseUnsigned(v, volume) || volume > 100) {
@@ -180,28 +182,28 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return std::to_string(o.volume); }},
-    {"no-sound", Kind::Switch, "", "silence, with the same timing", Scope::Everywhere, &Options::sound, true,
-     nullptr, nullptr},
+    {"no-sound", Kind::Switch, "", "silence, with the same timing", Scope::Everywhere,
+     &Options::sound, true, nullptr, nullptr},
     {"no-pause", Kind::Switch, "", "keep running when the window loses focus", Scope::Everywhere,
      &Options::pauseWhenHidden, true, nullptr, nullptr},
-    {"record", Kind::Value, "FILE", "write the run's keys as a key script for --headless", Scope::CommandLine,
-     nullptr, false,
+    {"record", Kind::Value, "FILE", "write the run's keys as a key script for --headless",
+     Scope::CommandLine, nullptr, false,
      [](Options& o, std::string_view v, std::string&) {
        o.recordFile = std::string(v);
        return true;
      },
      [](const Options& o) { return o.recordFile; }},
-    {"headless", Kind::Switch, "", "run without a window, on the simulated PC alone:", Scope::CommandLine,
-     &Options::headless, false, nullptr, nullptr},
-    {"keys", Kind::Value, "FILE", "key script: lines '<seconds> <key> [<key> ...]'", Scope::Headless, nullptr,
-     false,
+    {"headless", Kind::Switch, "", "run without a window, on the simulated PC alone:",
+     Scope::CommandLine, &Options::headless, false, nullptr, nullptr},
+    {"keys", Kind::Value, "FILE", "key script: lines '<seconds> <key> [<key> ...]'",
+     Scope::Headless, nullptr, false,
      [](Options& o, std::string_view v, std::string&) {
        o.keysFile = std::string(v);
        return true;
      },
      [](const Options& o) { return o.keysFile; }},
-    {"until", Kind::Value, "SECONDS", "switch off at that moment (nothing saved, status 124)", Scope::Headless,
-     nullptr, false,
+    {"until", Kind::Value, "SECONDS", "switch off at that moment (nothing saved, status 124)",
+     Scope::Headless, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) {
        double seconds = 0;
        if (!ParseSeconds(v, seconds)) {
@@ -235,10 +237,11 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.wavFile; }},
-    {"write-settings", Kind::Command, "", "", Scope::Everywhere, &Options::writeSettings, false, nullptr,
-     nullptr},
+    {"write-settings", Kind::Command, "", "", Scope::Everywhere, &Options::writeSettings, false,
+     nullptr, nullptr},
     {"help", Kind::Command, "", "", Scope::Everywhere, &Options::help, false, nullptr, nullptr},
-    {"version", Kind::Command, "", "", Scope::Everywhere, &Options::version, false, nullptr, nullptr},
+    {"version", Kind::Command, "", "", Scope::Everywhere, &Options::version, false, nullptr,
+     nullptr},
 };
 
 const OptionRow* FindOptionRow(std::string_view name) {
@@ -385,7 +388,8 @@ bool ApplySetting(Options& o, std::string_view name, std::string_view value, std
       return false;
     }
     if (row->scope != Scope::Everywhere) {
-      error = "'" + std::string(name) + "' belongs to the command line alone, not the settings file";
+      error =
+          "'" + std::string(name) + "' belongs to the command line alone, not the settings file";
       return false;
     }
     if (value.empty()) {

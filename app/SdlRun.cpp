@@ -45,8 +45,8 @@ int RunSdl(const Options& options, const GameFiles& files) {
     record.open(options.recordFile, std::ios::trunc);
     if (!record) {
       std::cerr << "zoks: cannot write the key script "
-                << ShownText(FullPath(options.recordFile), 4096) << ": "
-                << std::strerror(errno) << "\n";
+                << ShownText(FullPath(options.recordFile), 4096) << ": " << std::strerror(errno)
+                << "\n";
       return 2;
     }
     if (!seed) {

@@ -1,10 +1,6 @@
 // Reading and writing the settings file.
 #include "app/Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -34,8 +30,7 @@ SettingLineKind ReadSettingLine(std::string_view line, std::string_view& name,
   line = Trim(line);
   if (line.empty() || line.front() == '#') return SettingLineKind::Blank;
   const size_t eq = line.find('=');
-  if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty())
-    return SettingLineKind::Bad;
+  if (eq == std::string_view::npos || Trim(line.substr(0, eq)).empty()) return SettingLineKind::Bad;
   name = Trim(line.substr(0, eq));
   value = Trim(line.substr(eq + 1));
   return SettingLineKind::Setting;
@@ -84,8 +79,8 @@ void ApplySettingsText(std::string_view text, const std::string& fileName, Optio
               << "; the line is skipped\n";
       });
   if (bad > kShownBadLines) {
-    err << "zoks: " << shownName << ": " << bad - kShownBadLines << " more bad lines ("
-        << bad << " in all) are skipped without a word each\n";
+    err << "zoks: " << shownName << ": " << bad - kShownBadLines << " more bad lines (" << bad
+        << " in all) are skipped without a word each\n";
   }
 }
 
@@ -117,8 +112,7 @@ void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostrea
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<size_t>(in.gcount()));
   if (text.size() > kMaxSettingsBytes) {
-    err << "zoks: the settings file " << shown
-        << " is larger than 1 MiB; only its start is used\n";
+    err << "zoks: the settings file " << shown << " is larger than 1 MiB; only its start is used\n";
     text.resize(kMaxSettingsBytes);
     text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n'));
   }
@@ -153,67 +147,36 @@ std::string SettingsFileText(const Options& o) {
   return out.str();
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, bool keepOld,
-                         std::string& error) {
+bool WriteSettingsFile(const std::filesystem::path& file, const Options& o,
+                       std::vector<std::string>& left, std::string& error) {
+  // A value the file cannot hold is refused before anything is touched.
+  std::vector<SettingChange> changes;
+  if (!SettingChanges(o, changes, left, error)) return false;
   if (!MakeFolder(file.parent_path(), error)) return false;
-  std::string temp = file.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = "cannot write " + temp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  std::error_code ec;
-  if (keepOld && std::filesystem::exists(file, ec)) {
-    const std::string old = file.string() + ".old";
-    if (::rename(file.c_str(), old.c_str()) != 0) {
-      error = "cannot keep the old file as " + old + ": " + std::strerror(errno);
-      ::unlink(temp.c_str());
-      return false;
-    }
-  }
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    error = "cannot write " + file.string() + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
+  const std::optional<Folder> folder = Folder::Open(file.parent_path().string(), error);
+  if (!folder) return false;
+  // Under the file's lock, on what it holds at that moment: two runs at once both take effect,
+  // and the player's own first file stays as zoks.conf.old.
+  SaveForm form;
+  form.keepBackup = true;
+  form.staleSeconds = 0;
+  form.maxBytes = kMaxSettingsBytes;
+  std::string refused;
+  const bool saved = UpdateFile(
+      {*folder, file.filename().string()},
+      [&](const std::string& now) -> std::optional<std::string> {
+        std::string text;
+        std::vector<std::string> unused;
+        if (!UpdatedSettingsText(now, o, text, unused, refused)) return std::nullopt;
+        return text;
+      },
+      error, form);
+  if (!saved) return false;
+  if (!refused.empty()) {
+    error = refused;
     return false;
   }
   return true;
-}
-
-bool WriteSettingsFile(const std::filesystem::path& file, const Options& o,
-                       std::vector<std::string>& left, std::string& error) {
-  std::string old;
-  std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in || std::filesystem::is_directory(file, ec)) {
-      error = "cannot read " + ShownText(file.string(), 4096) + " to change it: " +
-              std::strerror(errno ? errno : EISDIR) + "; nothing is written";
-      return false;
-    }
-    old.resize(kMaxSettingsBytes + 1);
-    in.read(old.data(), static_cast<std::streamsize>(old.size()));
-    old.resize(static_cast<size_t>(in.gcount()));
-  }
-  std::string text;
-  if (!UpdatedSettingsText(old, o, text, left, error)) return false;
-  return WriteFileAtomically(file, text, true, error);
 }
 
 }  // namespace zoks

@@ -48,15 +48,10 @@ void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostrea
 // The settings as they are now, as a commented settings file.
 std::string SettingsFileText(const Options& o);
 
-// Writes `text` to `file` through a temporary file beside it, flushed to the disk and renamed
-// over it, making its folder if needed; with `keepOld` a file that was there is kept as
-// FILE.old. False with the reason, and then `file` is as it was.
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, bool keepOld,
-                         std::string& error);
-
-// Makes the changes of zoks --write-settings (UpdatedSettingsText) in `file`, keeping a file that
-// was there as FILE.old; a file not there yet is written with every setting as a commented
-// example. The options that cannot be settings are named in `left`.
+// Makes the changes of zoks --write-settings (UpdatedSettingsText) in `file`, under its lock and
+// atomically, keeping the player's own file as FILE.old (a hand edit since the last run makes it
+// anew); a file not there yet is written with every setting as a commented example. The options
+// that cannot be settings are named in `left`.
 bool WriteSettingsFile(const std::filesystem::path& file, const Options& o,
                        std::vector<std::string>& left, std::string& error);
 

@@ -126,16 +126,18 @@ std::string MergeSettingsText(std::string_view old, const std::vector<SettingCha
 bool UpdatedSettingsText(std::string_view old, const Options& o, std::string& text,
                          std::vector<std::string>& left, std::string& error) {
   if (old.size() > kMaxSettingsBytes) {
-    error = "the settings file is larger than 1 MiB, so it is not a settings file the game reads "
-            "whole; it is left as it is";
+    error =
+        "the settings file is larger than 1 MiB, so it is not a settings file the game reads "
+        "whole; it is left as it is";
     return false;
   }
   std::vector<SettingChange> changes;
   if (!SettingChanges(o, changes, left, error)) return false;
   text = MergeSettingsText(old, changes);
   if (text.size() > kMaxSettingsBytes) {
-    error = "the settings would be larger than 1 MiB, more than the game reads; the file is left "
-            "as it is";
+    error =
+        "the settings would be larger than 1 MiB, more than the game reads; the file is left "
+        "as it is";
     return false;
   }
   return true;

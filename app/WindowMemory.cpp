@@ -6,6 +6,7 @@
 
 #include "app/Settings.h"
 #include "app/SettingsMerge.h"
+#include "platform/PlayerFiles.h"
 #include "platform/ShownText.h"
 
 namespace zoks {
@@ -109,7 +110,9 @@ bool WriteWindowPlace(const std::filesystem::path& file, const WindowPlace& plac
             ShownText(file.string(), 4096) + (why.empty() ? "" : ": " + why);
     return false;
   }
-  return WriteFileAtomically(file, WindowPlaceText(place), false, error);
+  if (!MakeFolder(file.parent_path(), error)) return false;
+  const std::optional<Folder> folder = Folder::Open(file.parent_path().string(), error);
+  return folder && SaveFile({*folder, file.filename().string()}, WindowPlaceText(place), error);
 }
 
 }  // namespace zoks

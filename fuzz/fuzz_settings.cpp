@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   std::string error;
-  const std::optional<Options> o =
-      ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
+  const std::optional<Options> o = ParseOptions(static_cast<int>(argv.size()), argv.data(), error);
   if (!o) {
     CHECK(!error.empty() && Printable(error));
     return 0;

@@ -29,8 +29,7 @@ std::string WhyNotAMapping(std::string_view line, std::string_view& guid,
                            std::string_view& system) {
   const size_t first = line.find(',');
   const size_t second = first == std::string_view::npos ? first : line.find(',', first + 1);
-  if (second == std::string_view::npos)
-    return "not a mapping (GUID,name,button:input,...)";
+  if (second == std::string_view::npos) return "not a mapping (GUID,name,button:input,...)";
   guid = line.substr(0, first);
   if (!IsGuid(guid)) return "'" + ShownText(guid) + "' is not a GUID of 32 hexadecimal digits";
   int pairs = 0;

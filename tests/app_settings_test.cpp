@@ -153,8 +153,9 @@ const LineCase kLineCases[] = {
     {"an_escape_sequence_as_a_name", "\x1b]0;owned\x07 = 1",
      Skipped(1, "unknown setting '\\x1b]0;owned\\x07'")},
     {"a_c1_control_and_a_stray_byte", "key.left = \xc2\x9b\n\nfilter = \xff",
-     Skipped(1, "key.left takes SDL key names (Left, A, Keypad 4, Space, Return, ...), not "
-                "'\\xc2\\x9b'") +
+     Skipped(1,
+             "key.left takes SDL key names (Left, A, Keypad 4, Space, Return, ...), not "
+             "'\\xc2\\x9b'") +
          Skipped(3, "filter takes sharp, nearest or linear, not '\\xff'")},
     {"letters_of_other_languages_stay", "scale = zwölf",
      Skipped(1, "scale takes a whole number from 1 to 16, not 'zwölf'")},
@@ -180,7 +181,8 @@ TEST(Settings, ManyBadLinesGiveAFewMessagesAndACount) {
   std::string messages;
   FromText(text + "volume = 5\n", messages);
   std::string want;
-  for (int line = 1; line <= kShownBadLines; ++line) want += Skipped(line, "not a 'name = value' line");
+  for (int line = 1; line <= kShownBadLines; ++line)
+    want += Skipped(line, "not a 'name = value' line");
   want += "zoks: zoks.conf: " + std::to_string(524287 - kShownBadLines) +
           " more bad lines (524287 in all) are skipped without a word each\n";
   EXPECT_EQ(messages, want);
@@ -208,8 +210,8 @@ TEST(Settings, TheCommandLineWinsOverTheFile) {
   // What the command line names no longer counts as coming from the file.
   EXPECT_EQ(file.fromFile.at("scale"), "zoks.conf:1");
   EXPECT_EQ(file.fromFile.size(), 6u);
-  EXPECT_EQ(o->fromFile, (std::map<std::string, std::string, std::less<>>{
-                             {"no-pause", "zoks.conf:6"}}));
+  EXPECT_EQ(o->fromFile,
+            (std::map<std::string, std::string, std::less<>>{{"no-pause", "zoks.conf:6"}}));
   EXPECT_EQ(o->onCommandLine, (std::set<std::string, std::less<>>{"fullscreen", "key.left",
                                                                   "monitor", "scale", "volume"}));
 
@@ -298,8 +300,8 @@ TEST_F(SettingsFile, AWrittenFileReadsBackAsTheSameSettings) {
   o.bindings["key.left"] = "Left, A";
   o.bindings["key.help"] = "";
   o.bindings["pad.pause"] = "start";
-  o.onCommandLine = {"scale",    "fullscreen", "no-sound", "monitor",  "volume",
-                     "data",     "key.left",   "key.help", "pad.pause"};
+  o.onCommandLine = {"scale", "fullscreen", "no-sound", "monitor",  "volume",
+                     "data",  "key.left",   "key.help", "pad.pause"};
   const std::filesystem::path file = folder_ / "config" / "zoks" / "zoks.conf";
   std::string error;
   std::vector<std::string> left;

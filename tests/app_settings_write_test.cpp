@@ -23,7 +23,8 @@ std::optional<Options> Parse(std::vector<std::string> args, std::string& error,
 }
 
 // What reading `text` as the settings file gives, setting by setting, and its messages.
-std::map<std::string, std::string> ReadBack(const std::string& text, std::string* messages = nullptr) {
+std::map<std::string, std::string> ReadBack(const std::string& text,
+                                            std::string* messages = nullptr) {
   Options o;
   std::ostringstream err;
   ApplySettingsText(text, "zoks.conf", o, err);
@@ -151,16 +152,21 @@ const BadValue kBadValues[] = {
      {"--data", "a\nheadless = yes\nkey.esc ="},
      "--data 'a\\x0aheadless = yes\\x0akey.esc =' cannot be kept in the settings file: it holds "
      "a line break"},
-    {"a_carriage_return", {"--data", "a\rb"},
+    {"a_carriage_return",
+     {"--data", "a\rb"},
      "--data 'a\\x0db' cannot be kept in the settings file: it holds a line break"},
-    {"an_escape_sequence", {"--data", "a\x1b[2J"},
+    {"an_escape_sequence",
+     {"--data", "a\x1b[2J"},
      "--data 'a\\x1b[2J' cannot be kept in the settings file: it holds a control character"},
-    {"a_tab", {"--key.left", "A\tB"},
+    {"a_tab",
+     {"--key.left", "A\tB"},
      "--key.left 'A\\x09B' cannot be kept in the settings file: it holds a control character"},
-    {"a_blank_at_the_start", {"--data", " /games"},
+    {"a_blank_at_the_start",
+     {"--data", " /games"},
      "--data ' /games' cannot be kept in the settings file: it begins or ends with a blank, which "
      "reading the file trims"},
-    {"a_blank_at_the_end", {"--data", "/games "},
+    {"a_blank_at_the_end",
+     {"--data", "/games "},
      "--data '/games ' cannot be kept in the settings file: it begins or ends with a blank, which "
      "reading the file trims"},
 };
@@ -184,11 +190,9 @@ TEST(SettingsWrite, AFileLargerThanTheGameReadsIsLeftAlone) {
   std::string text;
   std::vector<std::string> left;
   EXPECT_TRUE(UpdatedSettingsText(std::string(kMaxSettingsBytes - 20, '#'), *o, text, left, error));
-  EXPECT_FALSE(
-      UpdatedSettingsText(std::string(kMaxSettingsBytes - 5, '#'), *o, text, left, error));
+  EXPECT_FALSE(UpdatedSettingsText(std::string(kMaxSettingsBytes - 5, '#'), *o, text, left, error));
   EXPECT_NE(error.find("larger than 1 MiB"), std::string::npos) << error;
-  EXPECT_FALSE(
-      UpdatedSettingsText(std::string(kMaxSettingsBytes + 1, '#'), *o, text, left, error));
+  EXPECT_FALSE(UpdatedSettingsText(std::string(kMaxSettingsBytes + 1, '#'), *o, text, left, error));
   EXPECT_NE(error.find("larger than 1 MiB"), std::string::npos) << error;
 }
 
@@ -197,8 +201,9 @@ TEST(SettingsWrite, AFileLargerThanTheGameReadsIsLeftAlone) {
 // the file had it.
 TEST(SettingsWrite, EverySettingReadsBackAsWritten) {
   const std::vector<std::string> candidates = {
-      "C", "m", "0", "3", "16", "100", "18446744073709551615", "on", "off", "yes", "no",
-      "linear", "nearest", "/some where/#x = y", "Left, A", "a", "", "x\\y"};
+      "C",       "m",   "0",   "3",   "16",     "100",     "18446744073709551615",
+      "on",      "off", "yes", "no",  "linear", "nearest", "/some where/#x = y",
+      "Left, A", "a",   "",    "x\\y"};
   const std::vector<std::string> olds = {
       "",
       "# mine\nvolume = 20\nkey.left = Right\nunknown = 1\n",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/BadInputRun.h"
@@ -41,6 +42,33 @@ TEST_F(SettingsRun, WritingTwiceKeepsTheHandWrittenLines) {
   run = Zoks({"--write-settings", "--no-sound"});
   ASSERT_EQ(run.status, 0) << run.messages;
   EXPECT_EQ(ReadConf(), "# my own notes\nvolume = 20\ncolour = red\nscale = 3\nno-sound = yes\n");
+  // The backup is the file as the player wrote it, whatever the runs since.
+  const Bytes old = ReadBytes(Conf().string() + ".old");
+  EXPECT_EQ(std::string(old.begin(), old.end()), mine);
+}
+
+TEST_F(SettingsRun, TwoRunsAtOnceBothTakeEffect) {
+  for (int round = 0; round < 20; ++round) {
+    WriteConf("# mine\n");
+    RunResult a, b;
+    std::thread first([&] { a = Zoks({"--write-settings", "--volume", std::to_string(round)}); });
+    std::thread second([&] {
+      b = Zoks({"--write-settings", "--scale", std::to_string(round % 16 + 1)});
+    });
+    first.join();
+    second.join();
+    ASSERT_EQ(a.status, 0) << a.messages;
+    ASSERT_EQ(b.status, 0) << b.messages;
+    const std::string text = ReadConf();
+    EXPECT_EQ(text.rfind("# mine\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nvolume = " + std::to_string(round) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nscale = " + std::to_string(round % 16 + 1) + "\n"), std::string::npos)
+        << text;
+    for (const auto& entry : fs::directory_iterator(Conf().parent_path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "zoks.conf" || name == "zoks.conf.old") << "left behind: " << name;
+    }
+  }
 }
 
 TEST_F(SettingsRun, AValueTheFileCannotHoldIsRefusedAndNothingWritten) {

@@ -34,23 +34,43 @@ const std::string kGood = std::string(kGuid) + ",X360 Controller,a:b0,b:b1,platf
 const MappingCase kMappingCases[] = {
     {"a_good_line", kGood + "\n", 1, 0, {}},
     {"comments_blank_lines_and_windows_line_ends",
-     "# Game Controller DB\r\n\r\n" + kGood + "\r\n", 1, 0, {}},
+     "# Game Controller DB\r\n\r\n" + kGood + "\r\n",
+     1,
+     0,
+     {}},
     {"without_a_platform_for_every_system", std::string(kGuid) + ",Pad,a:b0", 1, 0, {}},
     {"other_systems_left_out",
      std::string(kGuid) + ",Pad,a:b0,platform:Windows,\n" + kGuid + ",Pad,a:b0,platform:Mac OS X,",
-     0, 2, {}},
+     0,
+     2,
+     {}},
     {"xinput", "xinput,XInput Controller,a:b0,b:b1,", 1, 0, {}},
-    {"garbage", "just some words\n\x1b[2J\n", 0, 0,
+    {"garbage",
+     "just some words\n\x1b[2J\n",
+     0,
+     0,
      {"1: not a mapping (GUID,name,button:input,...)",
       "2: not a mapping (GUID,name,button:input,...)"}},
-    {"a_short_guid", "0300005e04,Pad,a:b0\n", 0, 0,
+    {"a_short_guid",
+     "0300005e04,Pad,a:b0\n",
+     0,
+     0,
      {"1: '0300005e04' is not a GUID of 32 hexadecimal digits"}},
-    {"a_guid_of_other_letters", "03000000zz0400008e02000014010000,Pad,a:b0\n", 0, 0,
+    {"a_guid_of_other_letters",
+     "03000000zz0400008e02000014010000,Pad,a:b0\n",
+     0,
+     0,
      {"1: '03000000zz0400008e02000014010000' is not a GUID of 32 hexadecimal digits"}},
-    {"a_field_without_its_input", std::string(kGuid) + ",Pad,a:b0,b\n" + kGuid + ",Pad,:b1\n", 0,
-     0, {"1: 'b' is not a button:input pair", "2: ':b1' is not a button:input pair"}},
+    {"a_field_without_its_input",
+     std::string(kGuid) + ",Pad,a:b0,b\n" + kGuid + ",Pad,:b1\n",
+     0,
+     0,
+     {"1: 'b' is not a button:input pair", "2: ':b1' is not a button:input pair"}},
     {"no_buttons", std::string(kGuid) + ",Pad,platform:Linux,\n", 0, 0, {"1: maps no button"}},
-    {"control_bytes_shown_escaped", "\x1b]0;x\x07,Pad,a:b0\n", 0, 0,
+    {"control_bytes_shown_escaped",
+     "\x1b]0;x\x07,Pad,a:b0\n",
+     0,
+     0,
      {"1: '\\x1b]0;x\\x07' is not a GUID of 32 hexadecimal digits"}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PadMappingLines, ::testing::ValuesIn(kMappingCases));
@@ -79,7 +99,9 @@ TEST(PadMappings, APadFindsItsMappingAsSdlWould) {
     const char* line;  // the start of the line found, or nothing
   };
   const Case cases[] = {
-      {"03001234" "5e0400008e02000014010000", "030000005e0400008e02000014010000,Exact"},
+      {"03001234"
+       "5e0400008e02000014010000",
+       "030000005e0400008e02000014010000,Exact"},
       {"030000005e040000ea02000008050000", "030000005e040000ea02000000000000,Any version"},
       {"030000005e0400008e02000015010000", nullptr},
       {"ff0000005669727475616c204a007600", "ff0000005669727475616c204a007600,Summed"},
@@ -102,8 +124,8 @@ TEST(PadMappings, ManyBadLinesNameTheFirstFewAndCountTheRest) {
   const PadMappings m = ReadPadMappings(text + kGood, "Linux");
   EXPECT_EQ(m.badLines, 1000);
   ASSERT_EQ(m.bad.size(), static_cast<size_t>(kShownBadMappings));
-  EXPECT_EQ(m.bad.back(), std::to_string(kShownBadMappings) +
-                              ": not a mapping (GUID,name,button:input,...)");
+  EXPECT_EQ(m.bad.back(),
+            std::to_string(kShownBadMappings) + ": not a mapping (GUID,name,button:input,...)");
   EXPECT_EQ(m.taken, 1);
 }
 

@@ -1,7 +1,6 @@
 // The remembered window's file: what the game writes reads back as the same place, and a file
 // without a whole place, or with bad lines, gives nothing or names them.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,9 +71,8 @@ class WindowMemorySkips : public ::testing::TestWithParam<SkippedCase> {};
 TEST_P(WindowMemorySkips, ALineNamedAsSkippedIsNotUsed) {
   const SkippedCase& c = GetParam();
   std::ostringstream err;
-  const std::optional<WindowPlace> place =
-      ParseWindowPlace("display = A\nx = 10\ny = 20\nwidth = 640\nheight = 400\n" + c.text, "w",
-                       err);
+  const std::optional<WindowPlace> place = ParseWindowPlace(
+      "display = A\nx = 10\ny = 20\nwidth = 640\nheight = 400\n" + c.text, "w", err);
   ASSERT_TRUE(place);
   EXPECT_EQ(err.str(), c.messages);
   EXPECT_EQ(place->display, c.place.display);
@@ -86,16 +84,24 @@ TEST_P(WindowMemorySkips, ALineNamedAsSkippedIsNotUsed) {
 }
 
 const SkippedCase kSkippedCases[] = {
-    {"a_width_of_0", "width = 0\n", {"A", 10, 20, 640, 400, false},
+    {"a_width_of_0",
+     "width = 0\n",
+     {"A", 10, 20, 640, 400, false},
      "zoks: w:6: width cannot be '0'; the line is skipped\n"},
-    {"a_height_below_0", "height = -50\n", {"A", 10, 20, 640, 400, false},
+    {"a_height_below_0",
+     "height = -50\n",
+     {"A", 10, 20, 640, 400, false},
      "zoks: w:6: height cannot be '-50'; the line is skipped\n"},
-    {"no_display", "display =\n", {"A", 10, 20, 640, 400, false},
+    {"no_display",
+     "display =\n",
+     {"A", 10, 20, 640, 400, false},
      "zoks: w:6: display cannot be ''; the line is skipped\n"},
-    {"a_display_with_control_characters", "display = \x1b]0;owned\x07\n",
+    {"a_display_with_control_characters",
+     "display = \x1b]0;owned\x07\n",
      {"A", 10, 20, 640, 400, false},
      "zoks: w:6: display cannot be '\\x1b]0;owned\\x07'; the line is skipped\n"},
-    {"a_place_too_far", "x = 100001\nfullscreen = maybe\nfullscreen = yes\n",
+    {"a_place_too_far",
+     "x = 100001\nfullscreen = maybe\nfullscreen = yes\n",
      {"A", 10, 20, 640, 400, true},
      "zoks: w:6: x cannot be '100001'; the line is skipped\n"
      "zoks: w:7: fullscreen cannot be 'maybe'; the line is skipped\n"},
@@ -104,9 +110,8 @@ const SkippedCase kSkippedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, WindowMemorySkips, ::testing::ValuesIn(kSkippedCases));
 
 TEST(WindowMemory, ADisplayNameTheFileCannotHoldIsNotWritten) {
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
-      ("zoks-window-state-" + std::to_string(::getpid()) + ".state");
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("zoks-window-state-" + std::to_string(::getpid()) + ".state");
   std::string error;
   EXPECT_FALSE(WriteWindowPlace(file, WindowPlace{"A\nx = 0", 1, 2, 640, 400, false}, error));
   EXPECT_EQ(error, "the display's name 'A\\x0ax = 0' cannot be kept in " + file.string() +

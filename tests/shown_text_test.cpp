@@ -28,7 +28,12 @@ const ShownCase kShownCases[] = {
     {"line_ends_and_delete", "a\r\nb\x7f", 80, "a\\x0d\\x0ab\\x7f"},
     {"the_backslash_itself", "a\\x1b", 80, "a\\x5cx1b"},
     {"utf8_letters", "zwölf €, 𝄞", 80, "zwölf €, 𝄞"},
-    {"c1_controls", "\xc2\x9b" "2J\xc2\x85\xc2\xa0", 80, "\\xc2\\x9b" "2J\\xc2\\x85\xc2\xa0"},
+    {"c1_controls",
+     "\xc2\x9b"
+     "2J\xc2\x85\xc2\xa0",
+     80,
+     "\\xc2\\x9b"
+     "2J\\xc2\\x85\xc2\xa0"},
     {"bytes_that_are_not_utf8", "\xff\xc3(\xe2\x82\xed\xa0\x80\xf4\x90\x80\x80", 80,
      "\\xff\\xc3(\\xe2\\x82\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},
     {"overlong_forms", "\xc0\xaf\xe0\x80\xaf", 80, "\\xc0\\xaf\\xe0\\x80\\xaf"},

@@ -32,10 +32,14 @@ const FitCase kFitCases[] = {
     {"far_wider", {-5000, 100, 12000, 480}, kFullHd, {0, 100, 1920, 480}},
     {"far_taller", {100, -3000, 640, 8000}, kFullHd, {100, 0, 640, 1080}},
     {"over_the_right_and_bottom_edges", {1700, 900, 640, 480}, kFullHd, {1280, 600, 640, 480}},
-    {"a_second_display_to_the_left", {-1900, 50, 1280, 960}, {-1280, 0, 1280, 1024},
+    {"a_second_display_to_the_left",
+     {-1900, 50, 1280, 960},
+     {-1280, 0, 1280, 1024},
      {-1280, 50, 1280, 960}},
     {"below_the_least_size", {10, 10, 100, 50}, kFullHd, {10, 10, 320, 200}},
-    {"a_display_smaller_than_the_least_size", {50, 50, 640, 480}, {0, 0, 300, 150},
+    {"a_display_smaller_than_the_least_size",
+     {50, 50, 640, 480},
+     {0, 0, 300, 150},
      {0, 0, 320, 200}},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, WindowFit, ::testing::ValuesIn(kFitCases));

@@ -2,10 +2,10 @@
 #include "platform/sdl/SdlPc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -280,8 +280,8 @@ void SdlPc::ReadPadMappingsFile() {
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::cerr << "zoks: cannot read the gamepad mappings " << shown << ": "
-              << std::strerror(errno) << "\n";
+    std::cerr << "zoks: cannot read the gamepad mappings " << shown << ": " << std::strerror(errno)
+              << "\n";
     return;
   }
   std::string text(kMaxPadMappingBytes + 1, '\0');
@@ -414,8 +414,7 @@ void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
       // SDL_CONTROLLERDEVICEADDED on the way and opens with the player's mapping; one it did not
       // know gets none, and is opened here.
       char guid[64];
-      SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(event.jdevice.which), guid,
-                                sizeof guid);
+      SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(event.jdevice.which), guid, sizeof guid);
       const std::string* mapping = FindPadMapping(padMappings_, guid);
       if (!mapping) break;
       const bool known = SDL_IsGameController(event.jdevice.which);
