@@ -67,8 +67,8 @@ bool CopyOldTable(const FilePlace& old, const FilePlace& now, std::ostream& err)
   std::string why;
   bool made = false;
   if (!MakeFileOnce(now, table.bytes, made, why)) {
-    err << "zoks: cannot copy the scores of " << old.Shown() << " to " << now.Shown() << ": " << why
-        << "; " << old.Shown() << " is left as it was\n";
+    err << "zoks: cannot copy the scores of " << old.Shown() << " to " << now.Shown() << ": "
+        << ShownText(why, 4096, false) << "; " << old.Shown() << " is left as it was\n";
     return false;
   }
   if (made) {
@@ -94,7 +94,7 @@ std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
   const std::string& given = !dataOption.empty() ? dataOption : art->string();
   const std::optional<Folder> artHeld = Folder::Open(given, error, files.artFolder);
   if (!artHeld) {
-    err << "zoks: " << error << "\n";
+    err << "zoks: " << ShownText(error, 4096, false) << "\n";
     return std::nullopt;
   }
   files.art = *artHeld;
@@ -106,17 +106,19 @@ std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
   }
   const std::optional<fs::path> player = PlayerFolder(XdgBase::Data, error, around.env);
   if (!player) {
-    err << "zoks: " << error << "; set HOME, or keep everything in one folder with --data DIR\n";
+    err << "zoks: " << ShownText(error, 4096, false)
+        << "; set HOME, or keep everything in one folder with --data DIR\n";
     return std::nullopt;
   }
   status = 1;
   if (!MakeFolder(*player, error)) {
-    err << "zoks: " << error << "; the scores need a folder (or keep them with --data DIR)\n";
+    err << "zoks: " << ShownText(error, 4096, false)
+        << "; the scores need a folder (or keep them with --data DIR)\n";
     return std::nullopt;
   }
   const std::optional<Folder> playerHeld = Folder::Open(player->string(), error);
   if (!playerHeld) {
-    err << "zoks: " << error << "\n";
+    err << "zoks: " << ShownText(error, 4096, false) << "\n";
     return std::nullopt;
   }
   files.scoreFile = (*player / kScoreFileName).string();

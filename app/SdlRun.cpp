@@ -61,7 +61,7 @@ int RunSdl(const Options& options, const GameFiles& files) {
   SdlSession session;
   std::string why;
   if (!session.Start(options.sound, why)) {
-    std::cerr << "zoks: no display to open a window on (" << why
+    std::cerr << "zoks: no display to open a window on (" << ShownText(why, 4096, false)
               << "); run zoks --headless to play without one\n";
     return 1;
   }
@@ -96,7 +96,8 @@ int RunSdl(const Options& options, const GameFiles& files) {
     settings.keepPlace = [state](const WindowPlace& place) {
       std::string error;
       if (!WriteWindowPlace(state, place, error)) {
-        std::cerr << "zoks: the window's place is not remembered: " << error << "\n";
+        std::cerr << "zoks: the window's place is not remembered: " << ShownText(error, 4096, false)
+                  << "\n";
       }
     };
   }
@@ -104,7 +105,8 @@ int RunSdl(const Options& options, const GameFiles& files) {
   const std::unique_ptr<Pc> pc =
       OpenSdlPc(settings, record.is_open() ? 12 * 3600.0 : SecondsSinceMidnight(), error);
   if (!pc) {
-    std::cerr << "zoks: " << error << "; run zoks --headless to play without a window\n";
+    std::cerr << "zoks: " << ShownText(error, 4096, false)
+              << "; run zoks --headless to play without a window\n";
     return 1;
   }
   return PlayZoks(*pc, options, files, seed, std::cerr);

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const std::optional<zoks::Options> options =
       zoks::ParseOptions(argc, argv, error, settings, check);
   if (!options) {
-    std::cerr << "zoks: " << error << "\n" << zoks::UsageText();
+    std::cerr << "zoks: " << zoks::ShownText(error, 4096, false) << "\n" << zoks::UsageText();
     return 2;
   }
   if (options->help) {
@@ -48,13 +48,14 @@ int main(int argc, char** argv) {
   }
   if (options->writeSettings) {
     if (!folder) {
-      std::cerr << "zoks: no place for the settings file: " << why << "\n";
+      std::cerr << "zoks: no place for the settings file: " << zoks::ShownText(why, 4096, false)
+                << "\n";
       return 1;
     }
     const std::filesystem::path file = *folder / "zoks.conf";
     std::vector<std::string> left;
     if (!zoks::WriteSettingsFile(file, *options, left, error)) {
-      std::cerr << "zoks: " << error << "\n";
+      std::cerr << "zoks: " << zoks::ShownText(error, 4096, false) << "\n";
       return 1;
     }
     for (const std::string& option : left) {

@@ -140,6 +140,15 @@ TEST_F(SettingsRun, ControlBytesNeverReachTheTerminal) {
   EXPECT_TRUE(Has(run.messages, "the data folder /no\\x1b]0;where\\x07: No such file"))
       << run.messages;
   for (const char c : run.messages) EXPECT_FALSE(c == '\x1b' || c == '\x07') << run.messages;
+  // A folder the system names in its own message, from HOME.
+  const std::string home = (root_ / "file").string() + "\x1b]0;owned\x07";
+  WriteBytes(home, Bytes{'x'});
+  run = RunProgram({ZOKS_BINARY_DIR "/zoks", "--headless", "--monitor", "C"}, std::nullopt,
+                   {{"HOME", home}, {"XDG_CONFIG_HOME", std::nullopt},
+                    {"XDG_DATA_HOME", std::nullopt}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(Has(run.messages, "file\\x1b]0;owned\\x07")) << run.messages;
+  for (const char c : run.messages) EXPECT_FALSE(c == '\x1b' || c == '\x07') << run.messages;
 }
 
 }  // namespace
