@@ -248,25 +248,40 @@ answer_colour() {
 }
 
 # From the title: starts level 1 and drops every column straight down the middle, which fills
-# the well's middle within seconds; returns once the score board has had time to come up.
+# the well's middle within seconds; returns once the score board asks a name.
 play_to_full_well() {
   keys Return
-  sleep 2
-  drop_to_full_well 10
+  drop_to_full_well
 }
 
-# In play: drops $1 columns straight down, one a second, which fills the well; returns once the
-# score board has had time to come up and ask a name.
+# In play: drops columns straight down, which fills the well, until the score board asks the
+# name of a new best score; fails after $1 seconds (120 when not given).
 drop_to_full_well() {
-  for _ in $(seq "$1"); do
+  drop_and_look() {
     keys Down
-    sleep 1
-  done
-  sleep 3
+    name_cursor_at 0
+  }
+  until_true "${1:-120}" drop_and_look || fail "the score board did not ask a name"
 }
 
-# Types a name into the score board letter by letter, as a player does.
-type_name() { xdotool type --delay 150 "$1"; }
+# Whether the score board (a 640 x 480 picture) shows its name cursor "*" in cell $1 (from 0)
+# of its first row, where a new best score is named: the board's navy field at the game's pixel
+# (160, 100), and the cursor's light blue in the cell (the game's x 40 + 8 * $1, y 95).
+name_cursor_at() {
+  shot "$WORK/board.png"
+  local x=$((2 * (40 + 8 * $1)))
+  "$CONVERT" "$WORK/board.png" \
+    -format '%[fx:p{321,241}.b>0.2 && p{321,241}.b<0.4 && p{321,241}.r<0.12]' info: | grep -qx 1 &&
+    "$CONVERT" "$WORK/board.png" -crop "16x19+$x+229" -format '%[fx:maxima.b>0.6]' info: |
+    grep -qx 1
+}
+
+# Types a name into the score board's first row letter by letter, as a player does, and waits
+# until the board has taken every letter: its cursor stands after them.
+type_name() {
+  xdotool type --delay 150 "$1"
+  until_true 30 name_cursor_at "${#1}" || fail "the score board did not take the name $1"
+}
 
 # Waits for the game to end; sets STATUS. Fails after the given seconds.
 wait_game() {

@@ -26,23 +26,22 @@ part_question_help() {
   START_DIR=$WORK/elsewhere start_game --scale 2 --data "$WORK/data"
   # The question's first letter "C" lies in row 12 (y 176..191 of 400), column 21 (x 160..167).
   # A busy machine may show the window a moment before its first picture: look for a while.
-  asked=
-  for _ in $(seq 40); do
+  asked() {
     shot "$WORK/question.png"
-    if "$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: |
-      grep -q 1; then
-      asked=1
-      break
-    fi
-    sleep 0.25
-  done
-  [ -n "$asked" ] || fail "the start-up question is not on the text screen"
+    "$CONVERT" "$WORK/question.png" -crop 640x40+0+208 -format '%[fx:maxima.r>0.5]' info: | grep -q 1
+  }
+  until_true 30 asked || fail "the start-up question is not on the text screen"
   answer_colour
   keys F1
-  sleep 1.5
-  shot "$WORK/help.png"
   # The help page is a box of colour 1 (dark blue) from (8, 8) to (305, 190) with a black shadow
   # to its right and below, over the title picture.
+  help_shown() {
+    shot "$WORK/help.png"
+    [ "$(game_pixel "$WORK/help.png" 9 100)" = "0,0,170" ] &&
+      [ "$(game_pixel "$WORK/help.png" 290 180)" = "0,0,170" ] &&
+      [ "$(game_pixel "$WORK/help.png" 308 193)" = "0,0,0" ]
+  }
+  until_true 15 help_shown || fail "F1 did not show the help page"
   for p in "9 100" "290 180" "150 168" "20 20"; do
     # shellcheck disable=SC2086
     got=$(game_pixel "$WORK/help.png" $p)
@@ -54,9 +53,8 @@ part_question_help() {
     [ "$got" = "0,0,0" ] || fail "help page: pixel ($p) is $got, not the shadow's black"
   done
   keys Escape
-  sleep 1
-  shot "$WORK/back.png"
-  [ "$(game_pixel "$WORK/back.png" 20 100)" != "0,0,170" ] || fail "Esc did not close the help page"
+  help_closed() { shot "$WORK/back.png"; [ "$(game_pixel "$WORK/back.png" 20 100)" != "0,0,170" ]; }
+  until_true 15 help_closed || fail "Esc did not close the help page"
   leave_from_title "Esc on the title"
   whole_table "$WORK/data/Score.dat" || fail "Score.dat is not $TABLE_BYTES bytes"
   [ ! -e "$WORK/elsewhere/Score.dat" ] || fail "--data: Score.dat was written where the game was started"

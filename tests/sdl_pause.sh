@@ -46,6 +46,7 @@ part_no_pause() {
 part_key() {
   mean() { "$CONVERT" "$1" -crop 640x150+0+300 -format '%[fx:mean]' info:; }
   title() { xdotool getwindowname "$GAME_WID"; }
+  title_is() { [ "$(title)" = "$1" ]; }
   fresh_data
   start_game --scale 2 --seed 42 --monitor C --record "$WORK/keys.txt"
   wait_picture
@@ -58,13 +59,14 @@ part_key() {
   shot "$WORK/playing.png"
   paused_at=$(date +%s.%N)
   keys Pause
-  sleep 0.5
-  [ "$(title)" = "zoks (paused)" ] || fail "after Pause the window is called '$(title)'"
-  shot "$WORK/paused.png"
+  until_true 15 title_is "zoks (paused)" || fail "after Pause the window is called '$(title)'"
   # "PAUSED" in white across the middle (the word's cells are 3 x 3 of the game's pixels), the
   # picture around it at a third of its brightness.
-  "$CONVERT" "$WORK/paused.png" -crop 288x58+176+211 -format '%[fx:maxima]' info: | grep -qx 1 ||
-    fail "no white word over the middle of the paused picture"
+  word_shown() {
+    shot "$WORK/paused.png"
+    "$CONVERT" "$WORK/paused.png" -crop 288x58+176+211 -format '%[fx:maxima]' info: | grep -qx 1
+  }
+  until_true 15 word_shown || fail "no white word over the middle of the paused picture"
   awk -v a="$(mean "$WORK/playing.png")" -v b="$(mean "$WORK/paused.png")" \
     'BEGIN { exit !(a > 0.02 && b < a * 0.45 && b > a * 0.2) }' ||
     fail "the paused picture is not the dimmed one: mean $(mean "$WORK/paused.png") against $(mean "$WORK/playing.png")"
@@ -73,19 +75,16 @@ part_key() {
   same "$WORK/paused.png" "$WORK/still.png" || fail "the picture moved on while paused"
   keys x
   resumed_at=$(date +%s.%N)
-  sleep 0.5
-  [ "$(title)" = zoks ] || fail "a key did not end the pause: the window is called '$(title)'"
-  shot "$WORK/resumed.png"
-  same "$WORK/paused.png" "$WORK/resumed.png" && fail "the window still shows the paused picture"
+  until_true 15 title_is zoks || fail "a key did not end the pause: the window is called '$(title)'"
+  moved_on() { shot "$WORK/resumed.png"; ! same "$WORK/paused.png" "$WORK/resumed.png"; }
+  until_true 15 moved_on || fail "the window still shows the paused picture"
   keys Right
   second_right=$(date +%s.%N)
   # F3 pauses too; Space goes on and is not given to the game.
   keys F3
-  sleep 0.5
-  [ "$(title)" = "zoks (paused)" ] || fail "after F3 the window is called '$(title)'"
+  until_true 15 title_is "zoks (paused)" || fail "after F3 the window is called '$(title)'"
   keys space
-  sleep 0.5
-  [ "$(title)" = zoks ] || fail "Space did not end the pause"
+  until_true 15 title_is zoks || fail "Space did not end the pause"
   close_window
   expect_exit 0
   # The keys that ended the pauses never reached the game.

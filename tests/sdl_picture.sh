@@ -32,8 +32,9 @@ check() {
   grep -q '^rows: .* (ideal 3.60)' "$WORK/rows.log" || fail "$how: not measured at 3.6 rows: $(cat "$WORK/rows.log")"
   echo "$how, 960 x 720: $(tr '\n' ';' <"$WORK/rows.log")"
   xdotool windowsize "$GAME_WID" 1000 700
-  sleep 0.7
-  even "$WORK/title.png" 933x700 +33+0 || fail "$how: rows or columns of uneven size at 1000 x 700: $(cat "$WORK/rows.log")"
+  sized() { [ "$(geometry)" = 1000x700 ]; }
+  until_true 30 sized || fail "$how: the window could not be resized to 1000 x 700"
+  until_true 30 even "$WORK/title.png" 933x700 +33+0 || fail "$how: rows or columns of uneven size at 1000 x 700: $(cat "$WORK/rows.log")"
   echo "$how, 1000 x 700: $(tr '\n' ';' <"$WORK/rows.log")"
   leave_from_title "$how"
 }

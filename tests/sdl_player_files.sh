@@ -16,10 +16,8 @@ wait_picture
 shots="$XDG_DATA_HOME/zoks/screenshots"
 [ ! -e "$shots" ] || fail "the screenshot folder was made before the first picture"
 keys F12
-for _ in $(seq 20); do
-  ls "$shots"/zoks-*.png >/dev/null 2>&1 && break
-  sleep 0.1
-done
+written() { ls "$shots"/zoks-*.png >/dev/null 2>&1; }
+until_true 30 written || true
 picture=$(ls "$shots"/zoks-*.png 2>/dev/null | head -n 1)
 [ -n "$picture" ] || fail "F12 wrote no picture into $shots"
 [ "$(stat -c %a "$shots")" = 700 ] || fail "the screenshot folder's mode is $(stat -c %a "$shots"), not 700"

@@ -20,21 +20,19 @@ low_table
 start_game --scale 2 --seed 42 --monitor C
 wait_picture
 keys Return
-sleep 2.5
-shot "$WORK/spawned.png"
-column_lit "$WORK/spawned.png" 3 || fail "no column in the middle of the well"
-column_lit "$WORK/spawned.png" 2 && fail "the well's column 2 is not empty at the start"
+# The play screen at its start: a column in the middle of the well, the column left of it
+# empty (on the title, fading out, both are lit).
+spawned() { shot "$WORK/spawned.png" && column_lit "$WORK/spawned.png" 3 && ! column_lit "$WORK/spawned.png" 2; }
+until_true 30 spawned || fail "no column in the middle of an empty well"
 keys Left
 sleep 0.5
 shot "$WORK/left.png"
 column_lit "$WORK/left.png" 3 || fail "the left arrow, bound to nothing now, moved the column"
 keys a
-sleep 0.5
-shot "$WORK/a.png"
-column_lit "$WORK/a.png" 2 || fail "A, bound to left, did not move the column left"
-column_lit "$WORK/a.png" 3 && fail "after A the column is still in the middle"
+moved_left() { shot "$WORK/a.png" && column_lit "$WORK/a.png" 2 && ! column_lit "$WORK/a.png" 3; }
+until_true 15 moved_left || fail "A, bound to left, did not move the column left out of the middle"
 # Drop the columns down the middle until the well is full and the board asks a name.
-drop_to_full_well 12
+drop_to_full_well
 type_name aba
 keys Return
 sleep 1

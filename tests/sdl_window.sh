@@ -15,8 +15,8 @@ start_game --monitor C
 first=$(geometry)
 xdotool windowsize "$GAME_WID" 700 500
 xdotool windowmove "$GAME_WID" 123 77
-sleep 0.5
-[ "$(geometry)" = 700x500 ] || fail "the X server did not resize the window: $(geometry)"
+placed() { [ "$(geometry)" = 700x500 ] && [ "$(position)" = 123,77 ]; }
+until_true 30 placed || fail "the X server did not resize and move the window: $(geometry) at $(position)"
 close_window
 expect_exit 0
 [ -f "$STATE" ] || fail "no window.state was written"
