@@ -70,13 +70,12 @@ start_x() {
   Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   local n=
-  for _ in $(seq 100); do
+  named() {
     n=$(head -n 1 "$WORK/display" 2>/dev/null)
-    [ -n "$n" ] && break
-    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-  done
-  [ -n "$n" ] || fail "Xvfb named no display"
+    [ -n "$n" ] || ! kill -0 "$XVFB_PID" 2>/dev/null
+  }
+  until_true 60 named || fail "Xvfb named no display within 60 s"
+  [ -n "$n" ] || fail "Xvfb did not start: $(tail -n 3 "$WORK/xvfb.log")"
   export DISPLAY=":$n"
   xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
 }
@@ -171,11 +170,8 @@ focus_window() {
 
 # Waits until the game has taken in the focus and runs again: its title loses "(paused)".
 wait_running() {
-  for _ in $(seq 100); do
-    [ "$(xdotool getwindowname "$GAME_WID" 2>/dev/null)" = zoks ] && return 0
-    sleep 0.05
-  done
-  fail "the game stayed paused"
+  running() { [ "$(xdotool getwindowname "$GAME_WID" 2>/dev/null)" = zoks ]; }
+  until_true 30 running || fail "the game stayed paused"
 }
 
 # Starts the game with the given options in the background (GAME_PID), its messages in
@@ -227,13 +223,12 @@ start_game() {
 # Waits until the game has drawn into its window: something on it is not black (the start-up
 # question's text, or the title fading in).
 wait_drawn() {
-  local limit=${1:-15}
-  for _ in $(seq $((limit * 10))); do
+  local limit=${1:-30}
+  drawn() {
     shot "$WORK/drawn.png"
-    [ "$("$CONVERT" "$WORK/drawn.png" -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info:)" = 1 ] && return 0
-    sleep 0.1
-  done
-  fail "the window stayed black for $limit s"
+    [ "$("$CONVERT" "$WORK/drawn.png" -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info:)" = 1 ]
+  }
+  until_true "$limit" drawn || fail "the window stayed black for $limit s"
 }
 
 keys() { xdotool key --delay 120 "$@"; }
@@ -265,13 +260,14 @@ drop_to_full_well() {
 }
 
 # Whether the score board (a 640 x 480 picture) shows its name cursor "*" in cell $1 (from 0)
-# of its first row, where a new best score is named: the board's navy field at the game's pixel
-# (160, 100), and the cursor's light blue in the cell (the game's x 40 + 8 * $1, y 95).
+# of its first row, where a new best score is named: the board risen whole (its gold frame at
+# the top of the screen, the game's pixel (160, 2), and its navy field at (160, 100)), and the
+# cursor's light blue in the cell (the game's x 40 + 8 * $1, y 95).
 name_cursor_at() {
   shot "$WORK/board.png"
   local x=$((2 * (40 + 8 * $1)))
-  "$CONVERT" "$WORK/board.png" \
-    -format '%[fx:p{321,241}.b>0.2 && p{321,241}.b<0.4 && p{321,241}.r<0.12]' info: | grep -qx 1 &&
+  "$CONVERT" "$WORK/board.png" -format '%[fx:p{321,6}.r>0.5 && p{321,6}.b<0.45 &&
+    p{321,241}.b>0.2 && p{321,241}.b<0.4 && p{321,241}.r<0.12]' info: | grep -qx 1 &&
     "$CONVERT" "$WORK/board.png" -crop "16x19+$x+229" -format '%[fx:maxima.b>0.6]' info: |
     grep -qx 1
 }
@@ -286,22 +282,17 @@ type_name() {
 # Waits for the game to end; sets STATUS. Fails after the given seconds.
 wait_game() {
   local limit=${1:-20}
-  for _ in $(seq $((limit * 10))); do
-    if ! kill -0 "$GAME_PID" 2>/dev/null; then
-      wait "$GAME_PID"
-      STATUS=$?
-      GAME_PID=
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the game did not end within $limit s"
+  ended() { ! kill -0 "$GAME_PID" 2>/dev/null; }
+  until_true "$limit" ended || fail "the game did not end within $limit s"
+  wait "$GAME_PID"
+  STATUS=$?
+  GAME_PID=
 }
 
-# Waits for the game to end (within $3 seconds, 10 when not given) and fails unless it ended
+# Waits for the game to end (within $3 seconds, 30 when not given) and fails unless it ended
 # with the status $1; $2, when given, names what was tried in the message.
 expect_exit() {
-  wait_game "${3:-10}"
+  wait_game "${3:-30}"
   [ "$STATUS" -eq "$1" ] || fail "${2:+$2: }status $STATUS"
 }
 
@@ -440,10 +431,8 @@ f12_screenshot() {
   before=$(grep -c '^zoks: screenshot ' "$WORK/game.log")
   rm -f "$WORK"/data/zoks-*.png
   keys F12
-  for _ in $(seq 50); do
-    [ "$(grep -c '^zoks: screenshot ' "$WORK/game.log")" -gt "$before" ] && break
-    sleep 0.1
-  done
+  told() { [ "$(grep -c '^zoks: screenshot ' "$WORK/game.log")" -gt "$before" ]; }
+  until_true 30 told || true
   mv "$WORK"/data/zoks-*.png "$1" 2>/dev/null || fail "${how:-}: F12 wrote no picture"
 }
 

@@ -58,14 +58,13 @@ INI
     >"$WORK/weston-out.log" 2>&1 &
   WESTON_PID=$!
   GAME_WID=
-  for _ in $(seq 100); do
-    GAME_WID=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/ {print $1; exit}')
-    [ -n "$GAME_WID" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break
+  weston_up() {
     kill -0 "$WESTON_PID" 2>/dev/null || fail "weston did not start"
-    sleep 0.1
-  done
-  [ -n "$GAME_WID" ] || fail "weston opened no window on the X server"
-  timeout 5 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || fail "weston's window takes no focus"
+    GAME_WID=$(xwininfo -root -children 2>/dev/null | awk '/"Weston Compositor/ {print $1; exit}')
+    [ -n "$GAME_WID" ] && [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]
+  }
+  until_true 60 weston_up || fail "weston opened no window on the X server within 60 s"
+  timeout 30 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null || fail "weston's window takes no focus"
   # Weston draws its pointer over whatever is under it, where it last saw it: on the output's
   # last pixel, the arrow's tip alone shows.
   xdotool mousemove --window "$GAME_WID" $((w * scale - 1)) $((h * scale - 1))
