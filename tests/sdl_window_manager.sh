@@ -21,11 +21,8 @@ remembered() {
 start_window_manager() {
   command -v openbox >/dev/null 2>&1 || fail "openbox is missing (make test installs it)"
   openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  fail "openbox did not start"
+  managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  until_true 60 managing || fail "openbox did not start within 60 s"
 }
 
 # Where the window's inside lies on the screen, X,Y. (xdotool adds the frame's edges twice under
