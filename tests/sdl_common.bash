@@ -202,10 +202,7 @@ open_window() {
     wait "$GAME_PID"
     GAME_PID=
     words=$("$said")
-    case $words in
-      "zoks: no display"*) ;;
-      *) fail "the game ended before its window opened: $words" ;;
-    esac
+    grep -q '^zoks: no display' <<<"$words" || fail "the game ended before its window opened: $words"
     echo "note: the X server refused the game ($words); starting it again" >&2
     sleep 1
   done

@@ -48,11 +48,10 @@ launch_into_pipe() {
   GAME_PID=$!
 }
 
-# What a game started by launch_into_pipe said before it ended: its line in the pipe.
+# What a game started by launch_into_pipe said before it ended: its lines in the pipe.
 said_into_pipe() {
-  local line=
-  read -r -t 5 -u 9 line
-  echo "$line"
+  local line
+  while read -r -t 2 -u 9 line; do echo "$line"; done
 }
 
 part_closed_pipe() {
