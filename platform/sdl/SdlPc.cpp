@@ -73,7 +73,7 @@ Unit DisplayUnit(bool aspect) {
 SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(WallClock::now()) {
   std::vector<std::string> warnings;
   bindings_ = SdlBindings(settings.bindings, &warnings);
-  for (const std::string& w : warnings) std::cerr << "zoks: " << w << "\n";
+  for (const std::string& w : warnings) std::cerr << "zoks: " << ShownText(w, 4096, false) << "\n";
   if (const char* log = std::getenv("ZOKS_PRESENT_LOG"); log && *log) {
     presentLog_ = std::fopen(log, "w");
   }
@@ -586,7 +586,7 @@ void SdlPc::TakeScreenshot() {
   if (settings_.screenshotFolder) {
     const std::optional<std::string> made = settings_.screenshotFolder(error);
     if (!made) {
-      std::cerr << "zoks: no screenshot: " << error << "\n";
+      std::cerr << "zoks: no screenshot: " << ShownText(error, 4096, false) << "\n";
       return;
     }
     folder = *made;
@@ -601,10 +601,10 @@ void SdlPc::TakeScreenshot() {
     name = (folder / (std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png")).string();
   }
   if (!SaveScreenshot(*this, name, error)) {
-    std::cerr << "zoks: no screenshot: " << error << "\n";
+    std::cerr << "zoks: no screenshot: " << ShownText(error, 4096, false) << "\n";
     return;
   }
-  std::cerr << "zoks: screenshot " << name << "\n";
+  std::cerr << "zoks: screenshot " << ShownText(name, 4096, false) << "\n";
   if (settings_.record) {
     // Noted in the script, so a replay can take the same picture at the same moment.
     *settings_.record << "# screenshot at " << ScriptTime(Now()) << ' ' << name << '\n'
