@@ -269,6 +269,14 @@ name_cursor_at() {
     grep -qx 1
 }
 
+# Whether the score board (a 640 x 480 picture) asks whether to play again: its question, which
+# the game writes in changing colours at the game's (39, 169) once it takes the answer, is on
+# the field below the table.
+asks_play_again() {
+  shot "$WORK/question.png"
+  "$CONVERT" "$WORK/question.png" -crop 500x36+80+410 -format '%[fx:maxima>0.5]' info: | grep -qx 1
+}
+
 # Types a name into the score board's first row letter by letter, as a player does, and waits
 # until the board has taken every letter: its cursor stands after them.
 type_name() {

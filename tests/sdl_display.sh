@@ -108,26 +108,26 @@ part_full_screen() {
   openbox >"$WORK/openbox.log" 2>&1 &
   WM_PID=$!
   trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
-  sleep 1
+  managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  until_true 60 managing || fail "$how: openbox did not start within 60 s"
   fresh_data
   start_game --fullscreen --monitor C --filter nearest
-  sleep 1
-  [ "$(geometry)" = 1280x1024 ] || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
+  sized() { [ "$(geometry)" = "$1" ]; }
+  unsized() { [ "$(geometry)" != "$1" ]; }
+  named() { xdotool getwindowname "$GAME_WID" | grep -qx "$1"; }
+  until_true 30 sized 1280x1024 || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
   wait_picture
   f12_screenshot "$WORK/title.png"
-  shows "$WORK/title.png" 1280x960 +0+32 || fail "$how: full screen does not show the title at 4 x, letterboxed"
+  until_true 30 shows "$WORK/title.png" 1280x960 +0+32 ||
+    fail "$how: full screen does not show the title at 4 x, letterboxed"
   keys alt+Return
-  sleep 1
-  [ "$(geometry)" != 1280x1024 ] || fail "$how: Alt+Enter did not leave full screen"
+  until_true 30 unsized 1280x1024 || fail "$how: Alt+Enter did not leave full screen"
   keys alt+Return
-  sleep 1
-  [ "$(geometry)" = 1280x1024 ] || fail "$how: Alt+Enter did not go back to full screen"
+  until_true 30 sized 1280x1024 || fail "$how: Alt+Enter did not go back to full screen"
   xdotool windowminimize "$GAME_WID"
-  sleep 1
-  xdotool getwindowname "$GAME_WID" | grep -qx 'zoks (paused)' || fail "$how: a minimised window does not pause"
+  until_true 30 named 'zoks (paused)' || fail "$how: a minimised window does not pause"
   xdotool windowactivate "$GAME_WID" 2>/dev/null
-  sleep 1
-  xdotool getwindowname "$GAME_WID" | grep -qx 'zoks' || fail "$how: the game does not go on when its window comes back"
+  until_true 30 named zoks || fail "$how: the game does not go on when its window comes back"
   leave_from_title "$how"
   kill "$WM_PID" 2>/dev/null
   wait "$WM_PID" 2>/dev/null

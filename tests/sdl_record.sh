@@ -17,9 +17,8 @@ wait_picture
 play_to_full_well
 type_name Tester
 keys Return
-sleep 2
+until_true 30 asks_play_again || fail "the board did not ask whether to play again"
 keys F12
-sleep 0.5
 keys n
 expect_exit 0 "the recorded run" 20
 cp "$WORK/data/Score.dat" "$WORK/recorded.dat"
