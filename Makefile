@@ -2,12 +2,14 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
+# The package's own build: CPack there never touches $(BUILD) or its install manifest.
+DEB_BUILD ?= build-deb
 # WEB=0 leaves the web page out of `make test`.
 WEB ?= 1
 JOBS ?= $(shell nproc)
 
-.PHONY: play test golden deps deps-play build build-game deb web web-deps test-sanitize bench bench-window \
-  bench-web fuzz format clean
+.PHONY: play test golden deps deps-play deps-deb build build-game deb uninstall web web-deps \
+  test-sanitize bench bench-window bench-web fuzz format clean
 
 # Only what playing needs: the game and its artwork, and the packages to build them.
 play: build-game
@@ -28,18 +30,27 @@ endif
 golden: build
 	ZOKS_GOLDEN_RECORD=1 $(BUILD)/zoks_tests --gtest_filter='Runs/Golden.*'
 
-# The Debian package zoks_<version>_<arch>.deb in $(BUILD), checked by lintian when it is there.
-deb: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS) --target zoks zoks-art zoks_data zoks_icons zoks_docs
-	cd $(BUILD) && rm -f zoks_*.deb && cpack -G DEB
-	@if command -v lintian >/dev/null; then lintian --fail-on error $(BUILD)/zoks_*.deb; fi
+# The Debian package zoks_<version>_<arch>.deb in $(DEB_BUILD), a build of its own without the
+# tests (so it needs only the game's packages and the packaging ones), checked by lintian.
+deb: deps-deb
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=OFF -DZOKS_BENCH=OFF
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target zoks zoks-art zoks_data zoks_icons zoks_docs
+	cd $(DEB_BUILD) && rm -f zoks_*.deb && cpack -G DEB
+	@if command -v lintian >/dev/null; then lintian --fail-on error $(DEB_BUILD)/zoks_*.deb; fi
+
+# Takes back what `cmake --install $(BUILD)` put in place: its files, and the folders it made
+# once they are empty (sudo make uninstall for a system prefix).
+uninstall:
+	cmake -DZOKS_BUILD_DIR=$(abspath $(BUILD)) -P scripts/uninstall.cmake
 
 deps:
 	@bash scripts/install-deps.sh
 
 deps-play:
 	@bash scripts/install-deps.sh play
+
+deps-deb:
+	@bash scripts/install-deps.sh deb
 
 # The tests include the web page's in Chromium when the page is built (WEB=1).
 WEB_TEST_CONFIG = -DZOKS_WEB_BUILD=$(if $(filter 1,$(WEB)),$(abspath $(WEB_BUILD)))
@@ -89,4 +100,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(DEB_BUILD)

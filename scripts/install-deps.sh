@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: `install-deps.sh play` those of
-# debian-packages-play.txt (building and playing the game), `install-deps.sh web` those and the
-# ones of debian-packages-web.txt (the web page), without an argument every list (the tests,
-# benchmark, fuzzers and the package need debian-packages.txt too).
+# debian-packages-play.txt (building and playing the game), `install-deps.sh deb` those and the
+# ones of debian-packages-deb.txt (making the package), `install-deps.sh web` the play list and
+# debian-packages-web.txt (the web page), without an argument every list (the tests, benchmark
+# and fuzzers need debian-packages.txt too).
 # A line "PACKAGE:COMMAND" asks for the package only when COMMAND is not on the PATH.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=("$here/debian-packages-play.txt")
 case ${1:-} in
   play) ;;
+  deb) lists+=("$here/debian-packages-deb.txt") ;;
   web) lists+=("$here/debian-packages-web.txt") ;;
-  *) lists+=("$here/debian-packages.txt" "$here/debian-packages-web.txt") ;;
+  *) lists+=("$here/debian-packages.txt" "$here/debian-packages-deb.txt" "$here/debian-packages-web.txt") ;;
 esac
 missing=()
 while read -r pkg; do
