@@ -13,13 +13,12 @@
 #include "game/Flow.h"
 #include "platform/headless/HeadlessPc.h"
 #include "platform/headless/KeyScript.h"
+#include "tests/GoldenRuns.h"
 
 namespace zoks {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr double kRunSeconds = 610;
 
 // A private copy of the artwork to play in; Score.dat is made there on the first run.
 class Folder {
@@ -47,10 +46,17 @@ class Folder {
 };
 
 void BM_HeadlessTenMinuteGame(benchmark::State& state) {
+  // The run as its description has it: its seed, its monitor answer, when it is switched off.
+  const fs::path golden = fs::path(ZOKS_SOURCE_DIR) / "tests" / "golden";
+  test::GoldenRun run;
   KeyScript script;
   std::string error;
-  const fs::path keys = fs::path(ZOKS_SOURCE_DIR) / "tests" / "golden" / "long-600.keys";
-  if (!LoadKeyScript(keys.string(), script, error)) {
+  try {
+    run = test::ReadGoldenRun(golden / "long-600.run");
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!error.empty() || !LoadKeyScript((golden / "long-600.keys").string(), script, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -58,13 +64,13 @@ void BM_HeadlessTenMinuteGame(benchmark::State& state) {
   int64_t simulatedUs = 0;
   for (auto _ : state) {
     HeadlessPc pc;
-    pc.FixSeed(600);
+    pc.FixSeed(run.seed);
     for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);
-    pc.SetPowerOffAt(std::llround(kRunSeconds * 1e6));
+    pc.SetPowerOffAt(std::llround(run.untilSeconds * 1e6));
     std::ostringstream warnings;
     Zoks z(pc, warnings);
-    z.run.monitorAnswerGiven = true;
-    z.run.monitorAnswer.assign(1, 'C');
+    z.run.monitorAnswerGiven = run.monitor != 0;
+    if (run.monitor) z.run.monitorAnswer.assign(1, run.monitor);
     try {
       RunZoks(z);
     } catch (const PowerOff&) {

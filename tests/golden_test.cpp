@@ -2,13 +2,15 @@
 // real artwork, compared with what they gave when they were recorded: the screen at chosen
 // moments, the bytes of Score.dat, the speaker's WAV and the exit status.
 //
-// The recordings live in tests/golden/: NAME.keys is the script, NAME.golden what it gave. A
+// The recordings live in tests/golden/: NAME.run describes the run (its seed, moments and what
+// its story must come to: tests/GoldenRuns.h), NAME.keys is the script, NAME.golden what it gave. A
 // screen that differs is written as build/golden/NAME-LABEL-ACTUAL.png so a person can look.
 // After a deliberate change, `make golden` records every run afresh (ZOKS_GOLDEN_RECORD=1),
 // writing NAME.golden and, for looking at, build/golden/NAME-LABEL.png.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "platform/Wav.h"
 #include "platform/headless/HeadlessPc.h"
 #include "platform/headless/KeyScript.h"
+#include "tests/GoldenRuns.h"
 #include "tests/TestKit.h"
 
 namespace zoks {
@@ -31,99 +34,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Shot {
-  double atSeconds;
-  const char* label;
-};
-
-struct GoldenRun {
-  const char* name;
-  uint64_t seed;
-  char monitor;  // the --monitor answer, or 0 when the script types it
-  // Score.dat before the run, as 14-byte records (score word, 12 name bytes); empty: no file.
-  std::vector<std::pair<int16_t, std::string>> table;
-  std::vector<Shot> shots;
-  double untilSeconds;  // the machine is switched off here if the game has not ended
-  // What the story of the run must come to, checked when it is recorded, so that a change of
-  // timing that makes the keys miss their screens is noticed: the exit status, and names the
-  // saved table must hold.
-  int wantExit;
-  std::vector<std::string> wantNames;
-};
-
-// Each run covers some screens; together they cover every screen of the game, both monitor
-// answers, all five levels, chains, both ways a game ends, a typed name and both answers to the
-// play-again question.
-const std::vector<GoldenRun>& Runs() {
-  static const std::vector<GoldenRun> runs = {
-      {"title-help",
-       1,
-       0,
-       {},
-       {{0.5, "question"},
-        {1.2, "answer-typed"},
-        {2.9, "title"},
-        {3.6, "help1"},
-        {4.6, "help2"},
-        {5.6, "help1-again"},
-        {7.0, "title-restored"}},
-       60,
-       0,
-       {}},
-      {"mono-chains-name",
-       11,
-       0,
-       {},
-       {{1.2, "answer-typed"},
-        {20.0, "level1"},
-        {31.8, "chain-flash"},
-        {160.0, "level2"},
-        {176.8, "fill"},
-        {178.0, "game-over"},
-        {179.8, "board-rising"},
-        {180.1, "board-risen-half"},
-        {181.0, "board"},
-        {185.0, "name-typed"},
-        {187.0, "letters"},
-        {193.0, "question"}},
-       260,
-       0,
-       {"Ann Lee"}},
-      {"levels-esc",
-       23,
-       'C',
-       {{3000, "Ada"}, {2000, "Grace"}, {500, "Bo"}, {100, "Cy"}, {50, "Di"}},
-       {{20.0, "level3"},
-        {40.5, "given-up"},
-        {44.1, "title-cursor-wrapped"},
-        {60.0, "level5"},
-        {80.0, "board-ranked"},
-        {85.0, "noname-question"},
-        {96.0, "level4-silent"},
-        {122.0, "level2"}},
-       200,
-       0,
-       {"Ada", "Grace", "Noname", "Bo", "Cy"}},
-      {"long-600",
-       600,
-       'C',
-       {},
-       {{50.0, "at-50s"}, {145.0, "at-145s"}, {300.0, "at-300s"}, {598.0, "at-598s"}},
-       610,
-       124,
-       {}},
-  };
-  return runs;
-}
-
-// Names the run in test output instead of dumping its bytes.
-void PrintTo(const GoldenRun& run, std::ostream* out) {
-  *out << run.name;
-}
+using test::GoldenRun;
+using test::GoldenShot;
 
 fs::path GoldenDir() {
   return fs::path(ZOKS_SOURCE_DIR) / "tests" / "golden";
 }
+
+// Each run covers some screens; together they cover every screen of the game, both monitor
+// answers, all five levels, chains, both ways a game ends, a typed name and both answers to the
+// play-again question. Each is described in tests/golden/NAME.run (tests/GoldenRuns.h).
+const std::vector<GoldenRun>& Runs() {
+  static const std::vector<GoldenRun> runs = test::ReadGoldenRuns(GoldenDir());
+  return runs;
+}
+
 fs::path ActualDir() {
   return fs::path(ZOKS_BINARY_DIR) / "golden";
 }
@@ -196,8 +121,8 @@ void WriteGolden(const fs::path& path, const GoldenRun& run, const Outcome& outc
   std::ofstream out(path);
   out << "# What the golden run " << run.name << " gave; `make golden` writes this file.\n";
   // Shots in the order of the run, then the rest.
-  for (const Shot& shot : run.shots) {
-    const std::string key = std::string("shot ") + shot.label;
+  for (const GoldenShot& shot : run.shots) {
+    const std::string key = "shot " + shot.label;
     const auto it = outcome.find(key);
     if (it != outcome.end()) out << key << " " << it->second << "\n";
   }
@@ -220,7 +145,7 @@ Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
   }
   KeyScript script;
   std::string error;
-  const fs::path keys = GoldenDir() / (std::string(run.name) + ".keys");
+  const fs::path keys = GoldenDir() / (run.name + ".keys");
   if (!LoadKeyScript(keys.string(), script, error)) throw std::runtime_error(error);
 
   Outcome outcome;
@@ -235,16 +160,15 @@ Outcome Replay(const GoldenRun& run, const Outcome& expected, bool record) {
         file.find("-ACTUAL.") != std::string::npos)
       fs::remove(entry.path());
   }
-  for (const Shot& shot : run.shots) {
+  for (const GoldenShot& shot : run.shots) {
     pc.ScheduleAction(std::llround(shot.atSeconds * 1e6), [&, shot](HeadlessPc& p) {
-      const std::string key = std::string("shot ") + shot.label;
+      const std::string key = "shot " + shot.label;
       const std::string hash = ScreenHash(p);
       outcome[key] = hash;
       const auto want = expected.find(key);
       const bool differs = want == expected.end() || want->second != hash;
       if (record || differs) {
-        const std::string file =
-            std::string(run.name) + "-" + shot.label + (record ? ".png" : "-ACTUAL.png");
+        const std::string file = run.name + "-" + shot.label + (record ? ".png" : "-ACTUAL.png");
         std::string err;
         SaveScreenshot(p, (ActualDir() / file).string(), err);
       }
@@ -288,11 +212,11 @@ class Golden : public ::testing::TestWithParam<GoldenRun> {};
 TEST_P(Golden, ReplaysAsRecorded) {
   const GoldenRun& run = GetParam();
   ASSERT_TRUE(fs::exists(fs::path(ZOKS_DATA_DIR) / "Pal.pat")) << "the artwork is not built";
-  const fs::path goldenFile = GoldenDir() / (std::string(run.name) + ".golden");
+  const fs::path goldenFile = GoldenDir() / (run.name + ".golden");
   if (Recording()) {
     const Outcome outcome = Replay(run, {}, true);
-    for (const Shot& shot : run.shots) {
-      ASSERT_TRUE(outcome.count(std::string("shot ") + shot.label))
+    for (const GoldenShot& shot : run.shots) {
+      ASSERT_TRUE(outcome.count("shot " + shot.label))
           << run.name << ": the run ended before the shot " << shot.label;
     }
     EXPECT_EQ(outcome.at("exit"), std::to_string(run.wantExit))
@@ -332,6 +256,64 @@ INSTANTIATE_TEST_SUITE_P(Runs, Golden, ::testing::ValuesIn(Runs()),
                            }
                            return name;
                          });
+
+// Every key script of the folder is a run that is replayed: a NAME.keys without its NAME.run
+// (or the other way round) would be a recording nobody checks.
+TEST(GoldenRuns, EachRunHasItsDescriptionKeysAndRecording) {
+  std::vector<std::string> keys, described;
+  for (const auto& entry : fs::directory_iterator(GoldenDir())) {
+    if (entry.path().extension() == ".keys") keys.push_back(entry.path().stem().string());
+  }
+  for (const GoldenRun& run : Runs()) {
+    described.push_back(run.name);
+    EXPECT_TRUE(fs::exists(GoldenDir() / (run.name + ".keys"))) << run.name << " has no .keys";
+    EXPECT_FALSE(run.shots.empty()) << run.name << " looks at no screen";
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, described) << "a key script without its .run, or a .run without its script";
+}
+
+// A description the test cannot read is refused with its file and line, never half read.
+struct BadRun {
+  const char* name;
+  const char* text;
+  const char* says;
+};
+void PrintTo(const BadRun& c, std::ostream* out) {
+  *out << c.name;
+}
+class GoldenRunFile : public ::testing::TestWithParam<BadRun> {};
+
+TEST_P(GoldenRunFile, IsRefusedWithItsLine) {
+  test::ScratchFolder folder("golden-run");
+  const fs::path file = folder.Path() / "bad.run";
+  std::ofstream(file) << GetParam().text;
+  try {
+    test::ReadGoldenRun(file);
+    ADD_FAILURE() << "read without complaint";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().says), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GoldenRunFile,
+    ::testing::Values(BadRun{"no_seed", "until 10\nshot 1 a\n", "no seed line"},
+                      BadRun{"no_until", "seed 1\nshot 1 a\n", "no until line"},
+                      BadRun{"unknown_word", "seed 1\nuntil 9\nsnapshot 1 a\n", ":3: no such line"},
+                      BadRun{"seed_not_a_number", "seed one\n", ":1: seed needs a number"},
+                      BadRun{"shot_without_label", "seed 1\nuntil 9\nshot 2\n",
+                             ":3: a shot's label"},
+                      BadRun{"label_twice", "seed 1\nshot 1 a\nshot 2 a\n", ":3: two shots"},
+                      BadRun{"monitor_x", "monitor X\n", ":1: monitor is C or M"},
+                      BadRun{"six_entries",
+                             "seed 1\ntable 6 A\ntable 5 B\ntable 4 C\ntable 3 D\ntable 2 E\n"
+                             "table 1 F\n",
+                             ":7: the table holds five"},
+                      BadRun{"long_name", "table 5 Thirteen char\n", ":1: a table name"},
+                      BadRun{"extra_word", "seed 1 2\n", ":1: more than seed takes"}),
+    [](const ::testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zoks
