@@ -25,6 +25,7 @@
 #include "gfx/AssetFile.h"
 #include "gfx/ImageList.h"
 #include "gfx/Picture.h"
+#include "platform/DacLevels.h"
 #include "platform/PngFile.h"
 #include "tools/Art.h"
 #include "tools/Converter.h"

@@ -1,5 +1,5 @@
 // The VGA DAC's 6-bit colour levels and the 8-bit levels of pictures and displays.
-#include "platform/PngFile.h"
+#include "platform/DacLevels.h"
 
 namespace zoks {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/DacLevels.h"
 #include "platform/Font8x8.h"
-#include "platform/PngFile.h"
 
 namespace zoks {
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/DacLevels.h"
 #include "platform/FrameComposer.h"
 #include "platform/PictureScaler.h"
 #include "platform/PngFile.h"

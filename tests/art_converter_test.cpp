@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "gfx/AssetFile.h"
+#include "platform/DacLevels.h"
 #include "platform/PngFile.h"
 #include "tests/TestKit.h"
 #include "tools/Art.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/DacLevels.h"
 #include "platform/PngFile.h"
 #include "tests/TestKit.h"
 

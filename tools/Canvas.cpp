@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/Text.h"
-#include "platform/PngFile.h"
+#include "platform/DacLevels.h"
+#include "platform/Font8x8.h"
 
 namespace zoks::tools {
 

@@ -17,6 +17,7 @@
 #include "gfx/AssetFile.h"
 #include "gfx/Icon.h"
 #include "gfx/Picture.h"
+#include "platform/DacLevels.h"
 #include "platform/PngFile.h"
 #include "tools/Art.h"
 #include "tools/Encoders.h"
