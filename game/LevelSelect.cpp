@@ -2,7 +2,6 @@
 #include "game/Flow.h"
 #include "game/Helpers.h"
 #include "game/Play.h"
-#include "gfx/AssetFile.h"
 #include "gfx/Fade.h"
 #include "gfx/ImageList.h"
 #include "scores/Scores.h"
@@ -19,6 +18,12 @@ void ToggleCursor(Zoks& z) {
   XorImage(z.screen, 1, z.run.cursorX, kCursorY, View(z.run.buffers.cursorImage));
 }
 }  // namespace
+
+void PutLevelCursor(Zoks& z, int level) {
+  z.run.cursorX = static_cast<int16_t>(kCursorLeft + kCursorStep * level);
+  z.game.level = static_cast<int16_t>(level);
+  ToggleCursor(z);
+}
 
 void WrapCursor(Zoks& z) {
   if (z.run.cursorX < kCursorLeft) {
@@ -37,9 +42,7 @@ Next LevelSelect(Zoks& z) {
   FlushKeys(z);
   FlushKeys(z);
   // Every visit starts at level 1, whatever was played before.
-  z.run.cursorX = kCursorLeft;
-  z.game.level = 0;
-  ToggleCursor(z);
+  PutLevelCursor(z, 0);
 
   std::string& key = z.run.keyText;
   for (;;) {
@@ -70,8 +73,7 @@ Next StartGame(Zoks& z) {
   g.topLevelReached = 0;
   CalibrateSpeed(z);
   ShowLevelScreen(z);
-  UnpackImageList(View(z.run.buffers.boxPacked), Span(z.run.buffers.wellBuffer));
-  DrawImage(z.screen, 1, 138, 4, View(z.run.buffers.wellBuffer));
+  DrawWellFrame(z);
   g.score = 0;
   DrawStatusPanel(z);
   g.dropInterval = static_cast<int16_t>(g.delayBase - g.delayStep * g.level);

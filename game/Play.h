@@ -24,6 +24,10 @@ void LevelUp(Zoks& z);
 void ShowLevelScreen(Zoks& z);
 void DrawStatusPanel(Zoks& z);
 void DrawScore(Zoks& z);
+// The well's empty frame (Box.pac, unpacked into the well buffer) at its place.
+void DrawWellFrame(Zoks& z);
+// The next column (GameState::nextColours) in the preview box, over the box's background.
+void DrawNextPreview(Zoks& z);
 
 // The play loop's steps. SpawnColumn returns false when the well is full (the game is over).
 bool SpawnColumn(Zoks& z);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/Helpers.h"
+#include "game/Layout.h"
 #include "game/Play.h"
 #include "gfx/KeyReader.h"
 #include "sound/Sound.h"
@@ -97,6 +98,19 @@ Next PlayLoop(Zoks& z) {
   }
 }
 
+void DrawNextPreview(Zoks& z) {
+  const GameState& g = z.game;
+  constexpr ScreenBox box = layout::kPreviewBox;
+  // Bottom zok in the lowest cell of the box, on colour 6 behind the zoks.
+  DrawImage(z.screen, 1, box.left, box.top, View(z.run.buffers.previewBackground));
+  FillBox(z.screen, box.left, box.top, box.right, well::kCell * g.nextCount + 11, 6);
+  for (int i = 1; i <= g.nextCount; ++i) {
+    DrawImageTransparent(z.screen, g.nextColours[static_cast<size_t>(i)], box.left,
+                         well::kCell * g.nextCount - 3 - well::kCell * (i - 1),
+                         View(z.run.buffers.pieceList));
+  }
+}
+
 bool SpawnColumn(Zoks& z) {
   GameState& g = z.game;
   ColumnState& c = z.column;
@@ -113,18 +127,11 @@ bool SpawnColumn(Zoks& z) {
     length = RandomFrom(z, 3, 2);
   }
 
-  // The next column: at the three lowest levels at most three zoks.
+  // The next column, and its preview: at the three lowest levels at most three zoks.
   g.nextCount = RandomFrom(z, 3, 2);
   if (g.level <= 2 && g.nextCount == 4) g.nextCount = 3;
   DrawColours(z, g.nextColours, g.nextCount);
-
-  // Its preview, bottom zok in the lowest cell of the box, on colour 6 behind the zoks.
-  DrawImage(z.screen, 1, 283, 12, View(z.run.buffers.previewBackground));
-  FillBox(z.screen, 283, 12, 297, 15 * g.nextCount + 11, 6);
-  for (int i = 1; i <= g.nextCount; ++i) {
-    DrawImageTransparent(z.screen, g.nextColours[static_cast<size_t>(i)], 283,
-                         15 * g.nextCount - 3 - 15 * (i - 1), pieces);
-  }
+  DrawNextPreview(z);
 
   // The room in the middle column, counted from the top down to the first taken cell; the
   // bottom row is never probed.

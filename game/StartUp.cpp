@@ -145,15 +145,19 @@ void StartUp(Zoks& z) {
   z.game.nextColours[0] = 0;
   FillHelpLines(z.run.helpLines);
 
-  // The level cursor: a 24 x 24 square, a frame of colour 13 around colour 12, captured and
-  // XORed away again so the screen is black once more.
+  BuildLevelCursor(z);
+}
+
+void BuildLevelCursor(Zoks& z) {
+  // A 24 x 24 square, a frame of colour 13 around colour 12, captured and XORed away again so
+  // the screen is as it was.
   FillBox(z.screen, 0, 150, 23, 173, 13);
   FillBox(z.screen, 2, 152, 21, 171, 12);
   CaptureRect(z.screen, 0, 150, 23, 173, Span(z.run.buffers.cursorImage));
   XorImage(z.screen, 1, 0, 150, View(z.run.buffers.cursorImage));
 }
 
-bool LoadArtworkAndScores(Zoks& z) {
+void LoadArtworkFiles(Zoks& z) {
   Buffers& b = z.run.buffers;
   LoadArtwork(z, "Pal.pat", b.paletteList);
   static const char* const kPictures[6] = {"Pic1.pac", "Pic2.pac", "Pic3.pac",
@@ -173,6 +177,10 @@ bool LoadArtworkAndScores(Zoks& z) {
     z.warnings << "zoks: warning: " << ArtPath(z, "Pal.pat")
                << " does not hold six palettes; some screens stay dark\n";
   }
+}
+
+bool LoadArtworkAndScores(Zoks& z) {
+  LoadArtworkFiles(z);
   z.run.scoresLoaded = ReadScoreFile(z);
   return z.run.scoresLoaded;
 }

@@ -1,6 +1,7 @@
 // The fall speed: the calibration that picks the pass counts, the level palettes, and the
 // level change every 150 seconds.
 #include "game/Helpers.h"
+#include "game/Layout.h"
 #include "game/Play.h"
 #include "gfx/Fade.h"
 
@@ -48,9 +49,11 @@ void LevelUp(Zoks& z) {
   if (g.level <= 4) {
     // The new picture covers the whole screen: keep the well with its settled zoks and put it
     // back over the picture unchanged.
-    CaptureRect(z.screen, 138, 4, 258, 199, Span(z.run.buffers.wellBuffer));
+    constexpr ScreenBox frame = layout::kWellFrame;
+    CaptureRect(z.screen, frame.left, frame.top, frame.right, frame.bottom,
+                Span(z.run.buffers.wellBuffer));
     ShowLevelScreen(z);
-    DrawImage(z.screen, 1, 138, 4, View(z.run.buffers.wellBuffer));
+    DrawImage(z.screen, 1, frame.left, frame.top, View(z.run.buffers.wellBuffer));
     DrawStatusPanel(z);
     FlushKeys(z);
   } else {

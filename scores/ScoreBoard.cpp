@@ -36,6 +36,8 @@ int HalfToEven(int d) {
   return below % 2 == 0 ? below : below + 1;
 }
 
+}  // namespace
+
 // Unpacks the board into the picture buffer and lets it rise, centred, under its own palette.
 void ShowBoard(Zoks& z) {
   Buffers& b = z.run.buffers;
@@ -51,8 +53,6 @@ void ShowBoard(Zoks& z) {
   FadeInPalette(z.pc, 1, board);
   RevealImage(z.screen, 1, bx, by, board);
 }
-
-}  // namespace
 
 void SettlePendingEntry(RunState& run) {
   if (run.pendingEntry == 0) return;
@@ -74,6 +74,8 @@ std::string ScoreText(int16_t score) {
   return text;
 }
 
+}  // namespace
+
 void DrawListing(Zoks& z) {
   Screen& s = z.screen;
   for (int i = 1; i <= kTableEntries; ++i) {
@@ -92,6 +94,8 @@ void DrawListing(Zoks& z) {
     DrawText(s, 11, 2, 1, 190 - shift, y, text);
   }
 }
+
+namespace {
 
 void DrawGlyph(Zoks& z, int colour, int x, int y, const std::string& glyph) {
   DrawText(z.screen, colour, 1, 1, x, y, glyph);

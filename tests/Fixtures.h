@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Layout.h"
 #include "game/State.h"
 #include "gfx/ImageList.h"
 #include "gfx/Screen.h"
@@ -68,11 +69,13 @@ struct PlayFixture {
     for (uint8_t b : kEndMarker) list[at++] = b;
   }
 
-  // The frame as the game draws it at (138, 4): 121 x 196 pixels, the inside (146, 12) to
-  // (250, 191) empty.
+  // The frame as the game draws it (layout::kWellFrame, 121 x 196 pixels), the well inside it
+  // empty.
   void DrawFrame() {
-    FillBox(z.screen, 138, 4, 258, 199, kFrameColour);
-    FillBox(z.screen, 146, 12, 250, 191, 0);
+    constexpr ScreenBox frame = layout::kWellFrame;
+    FillBox(z.screen, frame.left, frame.top, frame.right, frame.bottom, kFrameColour);
+    FillBox(z.screen, well::kLeft, well::kTop, well::kLeft + well::kCell * well::kColumns - 1,
+            well::kFloor - 1, 0);
   }
 
   void PutZok(int k, int j, int c) {
@@ -180,8 +183,10 @@ struct PlayFixture {
     z.game.dropInterval = static_cast<int16_t>(dropInterval);
     z.game.levelStart = pc.Clock();
     z.game.firstColumn = 1;
-    FillBox(z.screen, 283, 12, 297, 71, kPreviewColour);
-    CaptureRect(z.screen, 283, 12, 297, 71, Span(z.run.buffers.previewBackground));
+    constexpr ScreenBox box = layout::kPreviewBox;
+    FillBox(z.screen, box.left, box.top, box.right, box.bottom, kPreviewColour);
+    CaptureRect(z.screen, box.left, box.top, box.right, box.bottom,
+                Span(z.run.buffers.previewBackground));
   }
   static constexpr int kPreviewColour = 9;
   // Makes the next spawn bring exactly this column (colours bottom first), as if it had been

@@ -13,12 +13,13 @@
 #include <set>
 #include <stdexcept>
 
+#include "game/Layout.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/ImageList.h"
 #include "gfx/Picture.h"
 #include "gfx/Screen.h"
-#include "gfx/Text.h"
+#include "platform/Font8x8.h"
 #include "tests/TestKit.h"
 #include "tools/Art.h"
 #include "tools/Encoders.h"
@@ -192,7 +193,8 @@ TEST(ArtFiles, PicturesDecodeAndLeaveRoomForWhatTheGameDraws) {
     EXPECT_LE(*ColoursIn(pixels, 0, 0, 319, 199).rbegin(), art::kLastPictureColour);
     if (k == 6) continue;
     // The empty preview box is one flat colour.
-    EXPECT_EQ(ColoursIn(pixels, 283, 12, 297, 71).size(), 1u);
+    constexpr ScreenBox box = layout::kPreviewBox;
+    EXPECT_EQ(ColoursIn(pixels, box.left, box.top, box.right, box.bottom).size(), 1u);
     // A calm field behind each number of the panel.
     for (const int top : {0, 17, 34}) {
       EXPECT_EQ(ColoursIn(pixels, 71, top, 119, top + 16).size(), 1u) << top;
@@ -228,11 +230,11 @@ TEST(ArtFiles, TheFrameHoldsAnEmptyWellBetweenSolidWalls) {
   const Buffer list = Unpack("Box.pac", capacity::kBoxPacked, capacity::kWellBuffer);
   const std::optional<ImageView> frame = FindImage(1, list);
   ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->width, 121);
-  EXPECT_EQ(frame->height, 196);
+  EXPECT_EQ(frame->width, layout::kWellFrame.Width());
+  EXPECT_EQ(frame->height, layout::kWellFrame.Height());
   Screen320 s;
   std::fill(s.video.begin(), s.video.end(), 0xFF);
-  DrawImage(s.screen, 1, 138, 4, list);
+  DrawImage(s.screen, 1, layout::kWellFrame.left, layout::kWellFrame.top, list);
   for (int y = 12; y <= 191; ++y) {
     for (int x = 146; x <= 250; ++x) ASSERT_EQ(ReadPixel(s.screen, x, y), 0) << x << "," << y;
   }

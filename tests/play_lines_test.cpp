@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Layout.h"
 #include "game/Play.h"
 #include "tests/Fixtures.h"
 
@@ -161,8 +162,10 @@ TEST_F(LineWalks, TheFrameIsNeverTakenForACell) {
   // Runs of two end at the walls; with the frame painted in their own colour, a walk that read
   // the frame would find three.
   const int colour = test::ProbeColour(3);
-  FillBox(z.screen, 138, 4, 258, 199, colour);
-  FillBox(z.screen, 146, 12, 250, 191, 0);
+  constexpr ScreenBox frame = layout::kWellFrame;
+  FillBox(z.screen, frame.left, frame.top, frame.right, frame.bottom, colour);
+  FillBox(z.screen, well::kLeft, well::kTop, well::kLeft + well::kCell * well::kColumns - 1,
+          well::kFloor - 1, 0);
   SetWell({"3.....3", ".3...33"});
   ScanLines(z);
   EXPECT_EQ(z.game.score, 0);

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <vector>
 
+#include "game/Layout.h"
 #include "game/Play.h"
-#include "gfx/KeyReader.h"
 #include "gfx/Text.h"
 #include "tests/Fixtures.h"
 
@@ -93,7 +93,8 @@ TEST_F(Levels, LevelUpShowsTheNewPictureAndPutsTheWellBackUnchanged) {
   SetWell({"1......", "21..3.4", "2435124"});
   PlaceColumn(5, 2, {2, 3}, 2);           // whatever is in the well is kept, a falling column too
   FillBox(z.screen, 0, 0, 137, 199, 40);  // the old picture around the well
-  const std::vector<uint8_t> well = Region(138, 4, 258, 199);
+  constexpr ScreenBox frame = layout::kWellFrame;
+  const std::vector<uint8_t> well = Region(frame.left, frame.top, frame.right, frame.bottom);
   z.game.dropInterval = 14500;
   z.game.delayStep = 2400;
   Key("Left", 0);
@@ -101,7 +102,7 @@ TEST_F(Levels, LevelUpShowsTheNewPictureAndPutsTheWellBackUnchanged) {
   EXPECT_EQ(z.game.level, 1);
   EXPECT_EQ(z.game.dropInterval, 12100);
   EXPECT_EQ(z.game.topLevelReached, 0);
-  EXPECT_EQ(Region(138, 4, 258, 199), well);
+  EXPECT_EQ(Region(frame.left, frame.top, frame.right, frame.bottom), well);
   // The old picture is gone (this level's picture is missing, so black), the credit is there,
   // and the panel says level 2.
   EXPECT_EQ(ReadPixel(z.screen, 130, 190), 0);

@@ -1,184 +1,126 @@
-// Mock screens drawn with the game's own operations from the artwork files.
+// Mock screens drawn from the artwork files by the game itself, on a headless PC: the game's own
+// loading and drawing (the title with its level cursor, the level picture with its credit, the
+// well's frame, the status panel, the next column's preview, the score board and its listing),
+// with a few zoks and names standing in for a game in progress.
 #include "tools/Preview.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
+#include <array>
+#include <optional>
+#include <sstream>
+#include <utility>
 
+#include "game/Flow.h"
+#include "game/Helpers.h"
+#include "game/Play.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
+#include "gfx/Fade.h"
 #include "gfx/ImageList.h"
-#include "gfx/Picture.h"
 #include "gfx/Screen.h"
 #include "gfx/Text.h"
+#include "platform/DacLevels.h"
+#include "platform/PlayerFiles.h"
+#include "platform/headless/HeadlessPc.h"
+#include "scores/Scores.h"
 
 namespace zoks::tools {
 
 namespace {
 
-using Buffer = std::vector<uint8_t>;
-
-// A file as the game's loader leaves it, in a buffer of the game's capacity.
-bool Load(const std::string& dir, const std::string& name, size_t capacity, Buffer& buffer,
-          std::string& error) {
-  const std::string path = (std::filesystem::path(dir) / name).string();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
+// The files each screen shows. The game goes on without a missing or damaged file; a preview of
+// it would mislead, so each must be there whole.
+std::vector<std::pair<const char*, std::vector<uint8_t> Buffers::*>> FilesOf(PreviewScreen screen,
+                                                                             bool mono) {
+  switch (screen) {
+    case PreviewScreen::Title:
+      return {{"Pal.pat", &Buffers::paletteList}};
+    case PreviewScreen::Play:
+      return {{"Pal.pat", &Buffers::paletteList},
+              {mono ? "Ball26.pac" : "Ball.pac", &Buffers::wellBuffer},
+              {"Box.pac", &Buffers::boxPacked},
+              {"Gscr.pac", &Buffers::panelPacked}};
+    case PreviewScreen::Board:
+      return {{"Sboard.pac", &Buffers::scoreBoardPacked}};
   }
-  Buffer bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() + 4 > capacity) {
-    error = path + " does not fit its buffer";
-    return false;
+  return {};
+}
+
+bool CheckFile(const Zoks& z, const FilePlace& place, const std::string& name, size_t capacity,
+               std::string& error) {
+  std::vector<uint8_t> buffer(capacity);
+  switch (LoadAssetFile(place, {buffer.data(), buffer.size()})) {
+    case LoadResult::Loaded:
+      return true;
+    case LoadResult::Missing:
+      error = "cannot open " + ArtPath(z, name);
+      return false;
+    case LoadResult::Truncated:
+      error = ArtPath(z, name) + " does not fit its buffer";
+      return false;
   }
-  buffer.assign(capacity, 0);
-  std::copy(bytes.begin(), bytes.end(), buffer.begin());
-  const uint8_t marker[4] = {'*', 'E', 'O', 'F'};
-  std::copy(marker, marker + 4, buffer.begin() + static_cast<std::ptrdiff_t>(bytes.size()));
-  return true;
+  return false;
 }
 
-bool Unpack(const std::string& dir, const std::string& name, size_t loadCapacity,
-            size_t listCapacity, Buffer& list, std::string& error) {
-  Buffer packed;
-  if (!Load(dir, name, loadCapacity, packed, error)) return false;
-  list.assign(listCapacity, 0);
-  UnpackImageList(packed, list);
-  return true;
+void Title(Zoks& z, int level) {
+  BuildLevelCursor(z);
+  ShowPicture(z, 6);
+  FadeInPalette(z.pc, 1, View(z.run.buffers.paletteList));
+  PutLevelCursor(z, level);
 }
 
-// The palette chunk after image n of the list, as 8-bit levels.
-bool PaletteAfter(const Buffer& list, int n, std::array<uint8_t, 768>& palette,
-                  std::string& error) {
-  const std::optional<ImageView> image = FindImage(n, list);
-  if (!image) {
-    error = "no image " + std::to_string(n) + " for its palette";
-    return false;
-  }
-  const size_t at = image->pixelOffset + static_cast<size_t>(image->width * image->height);
-  if (!TagAt(list, at, kPaletteTag) || at + kPaletteChunkBytes > list.size()) {
-    error = "no palette after image " + std::to_string(n);
-    return false;
-  }
-  palette.fill(0);
-  for (size_t i = 0; i < 765; ++i) palette[3 + i] = Scale6To8(list[at + 4 + i]);
-  return true;
-}
-
-void Shadowed(Screen& s, int colour, int sx, int sy, int x, int y, std::string_view text) {
-  DrawText(s, 0, sx, sy, x + 1, y + 1, text);
-  DrawText(s, colour, sx, sy, x, y, text);
-}
-
-bool Title(const std::string& dir, int level, Screen& s, std::array<uint8_t, 768>& palette,
-           std::string& error) {
-  Buffer pal, packed;
-  if (!Load(dir, "Pal.pat", capacity::kPaletteList, pal, error) ||
-      !Load(dir, "Pic6.pac", capacity::kPackedPicture[5], packed, error) ||
-      !PaletteAfter(pal, 1, palette, error))
-    return false;
-  auto decoder = std::make_unique<LzwDecoder>();
-  Buffer picture(capacity::kPictureBuffer);
-  DecodePackedPicture(*decoder, packed, picture);
-  // The cursor as the game builds it, XORed at the chosen level.
-  FillBox(s, 0, 150, 23, 173, 13);
-  FillBox(s, 2, 152, 21, 171, 12);
-  Buffer cursor(capacity::kCursorImage);
-  CaptureRect(s, 0, 150, 23, 173, cursor);
-  std::copy(picture.begin() + 4, picture.begin() + 64004, s.target);
-  XorImage(s, 1, 99 + 24 * level, 119, cursor);
-  return true;
-}
-
-bool Play(const std::string& dir, int level, bool mono, Screen& s,
-          std::array<uint8_t, 768>& palette, std::string& error) {
-  Buffer pal, packed, pieces, box, panel;
-  const std::string picture = "Pic" + std::to_string(level + 1) + ".pac";
-  if (!Load(dir, "Pal.pat", capacity::kPaletteList, pal, error) ||
-      !Load(dir, picture, capacity::kPackedPicture[level], packed, error) ||
-      !PaletteAfter(pal, level + 2, palette, error) ||
-      !Unpack(dir, mono ? "Ball26.pac" : "Ball.pac", capacity::kWellBuffer, capacity::kPieceList,
-              pieces, error) ||
-      !Unpack(dir, "Box.pac", capacity::kBoxPacked, capacity::kWellBuffer, box, error) ||
-      !Unpack(dir, "Gscr.pac", capacity::kPanelPacked, capacity::kPanelList, panel, error))
-    return false;
-  auto decoder = std::make_unique<LzwDecoder>();
-  Buffer decoded(capacity::kPictureBuffer);
-  DecodePackedPicture(*decoder, packed, decoded);
-  std::copy(decoded.begin() + 4, decoded.begin() + 64004, s.target);
-  Shadowed(s, 14, 1, 1, 260, 179, "By");
-  Shadowed(s, 14, 1, 1, 274, 189, "Tavik");
-  Buffer previewBackground(capacity::kPreviewBackground);
-  CaptureRect(s, 283, 12, 297, 71, previewBackground);
-  DrawImage(s, 1, 138, 4, box);
+void Play(Zoks& z, int level) {
+  z.game.level = static_cast<int16_t>(level);
+  ShowLevelScreen(z);
+  DrawWellFrame(z);
+  z.run.bestScore = 12840;
+  z.game.score = 1520;
+  DrawStatusPanel(z);
+  SetLevelPalette(z);
   // A well in mid-game: a few settled rows and a column on its way down.
+  const ByteView pieces = View(z.run.buffers.pieceList);
   static constexpr int kSettled[5][7] = {{0, 0, 0, 0, 0, 3, 0},
                                          {0, 2, 0, 0, 5, 3, 0},
                                          {4, 2, 1, 0, 5, 1, 2},
                                          {4, 3, 1, 2, 2, 4, 5},
                                          {1, 5, 3, 4, 1, 3, 2}};
   for (int r = 0; r < 5; ++r) {
-    for (int k = 0; k < 7; ++k) {
-      if (kSettled[r][k]) DrawImage(s, kSettled[r][k], 146 + 15 * k, 12 + 15 * (7 + r), pieces);
+    for (int k = 0; k < well::kColumns; ++k) {
+      if (kSettled[r][k]) {
+        DrawImage(z.screen, kSettled[r][k], well::kLeft + well::kCell * k,
+                  well::kTop + well::kCell * (7 + r), pieces);
+      }
     }
   }
-  for (int i = 0; i < 3; ++i) DrawImage(s, 3 - i + (i == 1 ? 2 : 0), 191, 42 + 15 * i, pieces);
-  // A line of three vanishing with its flash.
-  DrawText(s, 6, 1, 1, 146 + 15 * 2 + 4, 12 + 15 * 9 + 5, "X");
-  DrawText(s, 6, 1, 1, 146 + 15 * 2 + 4, 12 + 15 * 10 + 5, "X");
-  // The preview of the next column.
-  DrawImage(s, 1, 283, 12, previewBackground);
-  FillBox(s, 283, 12, 297, 15 * 3 + 11, 6);
-  const int next[3] = {2, 4, 1};
-  for (int i = 0; i < 3; ++i) DrawImageTransparent(s, next[i], 283, 15 * 3 - 3 - 15 * i, pieces);
-  // The panel as the game draws it.
-  DrawImageTransparent(s, 1, 2, 1, panel);
-  XorImage(s, 1, 2, 1, panel);
-  DrawImageTransparent(s, 1, 1, 0, panel);
-  DrawText(s, 0, 1, 2, 72, 1, "12840");
-  DrawText(s, 14, 1, 2, 71, 0, "12840");
-  const std::string levelText = std::to_string(level + 1);
-  DrawText(s, 0, 1, 2, 72, 35, levelText);
-  DrawText(s, 12, 1, 2, 71, 34, levelText);
-  DrawText(s, 0, 1, 2, 72, 18, "1520");
-  DrawText(s, 13, 1, 2, 71, 17, "1520");
-  return true;
+  for (int i = 0; i < 3; ++i) {
+    DrawImage(z.screen, 3 - i + (i == 1 ? 2 : 0), well::kSpawnX, 42 + well::kCell * i, pieces);
+  }
+  // A line of three vanishing, marked as the game marks it.
+  for (int j = 9; j <= 10; ++j) {
+    DrawText(z.screen, 6, 1, 1, well::kLeft + well::kCell * 2 + 4, well::kTop + well::kCell * j + 5,
+             "X");
+  }
+  // The next column in its preview.
+  z.game.nextCount = 3;
+  z.game.nextColours = {0, 2, 4, 1, 0};
+  DrawNextPreview(z);
 }
 
-bool Board(const std::string& dir, Screen& s, std::array<uint8_t, 768>& palette,
-           std::string& error) {
-  Buffer list;
-  if (!Unpack(dir, "Sboard.pac", capacity::kScoreBoardPacked, capacity::kPictureBuffer, list,
-              error) ||
-      !PaletteAfter(list, 1, palette, error))
-    return false;
-  const std::optional<ImageView> image = FindImage(1, list);
-  if (!image || image->width > 320 || image->height > 199) {
-    error = "the board's image 1 does not fit the screen";
-    return false;
+void Board(Zoks& z) {
+  ShowBoard(z);
+  const int background = ReadPixel(z.screen, 160, 100);
+  const std::array<std::pair<int16_t, const char*>, 5> table = {
+      {{12840, "Tavik"}, {9310, "Ruby"}, {2200, "Jade"}, {640, "Noname"}, {300, "Cy"}}};
+  for (size_t i = 0; i < table.size(); ++i) {
+    z.run.highScores[i + 1] = {table[i].first, table[i].second};
   }
-  ClearScreen(s);
-  const int bx = (320 - image->width) / 2, by = (200 - image->height) / 2;
-  RevealImage(s, 1, bx, by, list);
-  const int background = ReadPixel(s, 160, 100);
-  static const char* kNames[5] = {"Tavik       ", "Ruby        ", "____________", "Jade        ",
-                                  "Noname      "};
-  static const char* kScores[5] = {"12840", " 9310", " 5120", " 2200", "  640"};
-  for (int i = 0; i < 5; ++i) {
-    const int y = 95 + 12 * i;
-    const std::string place = std::string(" ") + static_cast<char>('1' + i) + ".";
-    Shadowed(s, 10, 1, 1, 16, y, place);
-    Shadowed(s, 9, 1, 1, 40, y, kNames[i]);
-    DrawText(s, 0, 2, 1, 192, y + 1, kScores[i]);
-    DrawText(s, 11, 2, 1, 190, y, kScores[i]);
-  }
-  DrawText(s, background, 1, 1, 40, 119, "_");
-  DrawText(s, 9, 1, 1, 40, 119, "*");
-  DrawText(s, 0, 1, 2, 40, 170, "Do you want to play again?(Y/N)");
-  DrawText(s, 14, 1, 2, 39, 169, "Do you want to play again?(Y/N)");
-  return true;
+  // A game ranked third, its name not typed yet, with the cursor in its first cell.
+  const int entry = RankScore(z.run, 5120);
+  DrawListing(z);
+  const int rowY = 83 + 12 * entry;
+  DrawText(z.screen, background, 1, 1, 40, rowY, "_");
+  DrawText(z.screen, 9, 1, 1, 40, rowY, "*");
+  DrawText(z.screen, 0, 1, 2, 40, 170, "Do you want to play again?(Y/N)");
+  DrawText(z.screen, 14, 1, 2, 39, 169, "Do you want to play again?(Y/N)");
 }
 
 }  // namespace
@@ -189,26 +131,51 @@ bool RenderPreview(const std::string& dir, PreviewScreen screen, int level, bool
     error = "level must be 1 to 5";
     return false;
   }
-  Buffer video(kScreenBytes, 0);
-  Screen s;
-  s.target = video.data();
-  for (int r = 0; r < kScreenHeight; ++r) s.rowTable[r] = static_cast<uint16_t>(r * kScreenWidth);
-  bool ok = false;
+  std::string why;
+  std::optional<Folder> folder = Folder::Open(dir, why);
+  if (!folder) {
+    error = why;
+    return false;
+  }
+  HeadlessPc pc;
+  std::ostringstream warnings;  // what the checks below have not said already
+  Zoks z(pc, warnings);
+  z.run.artFolder = std::move(*folder);
+  InitRowTable(z.screen, pc);
+  SetGraphicsMode(z.screen, pc);
+  if (screen == PreviewScreen::Title || screen == PreviewScreen::Play) {
+    const std::string picture =
+        "Pic" + std::to_string(screen == PreviewScreen::Title ? 6 : level + 1) + ".pac";
+    if (!CheckFile(z, FilePlace(z.run.artFolder, picture), picture,
+                   z.run.buffers.packedPictures[screen == PreviewScreen::Title ? 5 : level].size(),
+                   error))
+      return false;
+  }
+  for (const auto& [name, buffer] : FilesOf(screen, mono)) {
+    if (!CheckFile(z, FilePlace(z.run.artFolder, name), name, (z.run.buffers.*buffer).size(),
+                   error))
+      return false;
+  }
+  // The monitor answer picks the zoks the game loads.
+  z.run.keyText = mono ? "M" : "C";
+  LoadArtworkFiles(z);
   switch (screen) {
     case PreviewScreen::Title:
-      ok = Title(dir, level, s, out.palette, error);
+      Title(z, level);
       break;
     case PreviewScreen::Play:
-      ok = Play(dir, level, mono, s, out.palette, error);
+      Play(z, level);
       break;
     case PreviewScreen::Board:
-      ok = Board(dir, s, out.palette, error);
+      Board(z);
       break;
   }
-  if (!ok) return false;
+  // What the player sees: video memory under the palette the screen faded in to.
   out.width = kScreenWidth;
   out.height = kScreenHeight;
-  out.pixels = video;
+  out.pixels.assign(pc.VideoMemory(), pc.VideoMemory() + kScreenBytes);
+  out.palette.fill(0);
+  for (size_t i = 3; i < out.palette.size(); ++i) out.palette[i] = Scale6To8(pc.Palette()[i]);
   return true;
 }
 
