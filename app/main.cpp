@@ -4,7 +4,6 @@
 #include "app/GameFiles.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
-#include "app/Run.h"
 #include "app/Settings.h"
 #include "platform/PlayerFiles.h"
 #include "platform/ShownText.h"

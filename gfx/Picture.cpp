@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gfx/Fade.h"
+
 namespace zoks {
 
 namespace {

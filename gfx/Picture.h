@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 
-#include "gfx/Fade.h"
 #include "gfx/Screen.h"
 #include "platform/Pc.h"
 

@@ -1,6 +1,8 @@
 // Scaled bitmap text.
 #include "gfx/Text.h"
 
+#include "platform/Font8x8.h"
+
 namespace zoks {
 
 void DrawText(Screen& screen, int colour, int scaleX, int scaleY, int x, int y,

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "gfx/Screen.h"
-#include "platform/Font8x8.h"
 
 namespace zoks {
 

@@ -2,9 +2,9 @@
 // keyboard queue, clock, random numbers, speaker and the 80 x 25 text screen.
 //
 // Game code sees only this class. Each call costs a fixed amount of simulated time, so the game's
-// busy-waiting loops and pass-counted fall speed behave the same on every host. The two PCs (the
-// headless one for tests and scripted runs, the SDL one with a real window) derive from it and
-// hook into `Idle`, which is called whenever simulated time has moved on (or, for a PC that says
+// busy-waiting loops and pass-counted fall speed behave the same on every host. Every face of the
+// PC (the headless one for tests and scripted runs, the window, the web page) derives from it and
+// hooks into `Idle`, which is called whenever simulated time has moved on (or, for a PC that says
 // when it next has something to do, once that moment has come).
 #pragma once
 
@@ -51,11 +51,12 @@ inline constexpr uint8_t kStatusBlanked = 0x01;
 inline constexpr uint8_t kStatusRetrace = 0x08;
 
 // Thrown by a platform call when the run must stop: the window was closed, Ctrl+C, SIGTERM or
-// SIGHUP arrived. The top level saves the score table and exits 0.
+// SIGHUP arrived. The top level saves the score table and exits with the save's status: 0, or 1
+// when the table could not be saved.
 struct QuitRequest {};
 
-// Asks the next platform call of either PC to end the run (Ctrl+C, SIGTERM, SIGHUP). Safe in a
-// signal handler.
+// Asks the next platform call of whichever PC runs to end the run (Ctrl+C, SIGTERM, SIGHUP). Safe
+// in a signal handler.
 void RequestQuitFromSignal();
 // Whether a signal has asked the run to end.
 bool QuitSignalled();

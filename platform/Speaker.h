@@ -1,5 +1,5 @@
 // The PC speaker: the queue of tones and notes the game starts, the note language that PlayMusic
-// understands, and the square-wave synthesis that both PCs use to make it audible.
+// understands, and the square-wave synthesis that every face of the PC uses to make it audible.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/Flow.h"
 #include "platform/Keys.h"
 #include "platform/headless/HeadlessPc.h"
 #include "tests/TestKit.h"

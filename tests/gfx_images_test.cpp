@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "gfx/ImageList.h"
-#include "platform/headless/HeadlessPc.h"
 #include "tests/GuardedScreen.h"
 
 namespace zoks {

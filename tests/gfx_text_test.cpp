@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/Text.h"
+#include "platform/Font8x8.h"
 #include "platform/headless/HeadlessPc.h"
 
 namespace zoks {

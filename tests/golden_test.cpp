@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include "game/Flow.h"
 #include "platform/Screenshot.h"
 #include "platform/Wav.h"
 #include "platform/headless/HeadlessPc.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "game/Helpers.h"
 #include "game/Play.h"
 #include "gfx/Text.h"
 #include "tests/Fixtures.h"

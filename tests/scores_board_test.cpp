@@ -8,6 +8,7 @@
 
 #include "game/Flow.h"
 #include "gfx/Text.h"
+#include "platform/Font8x8.h"
 #include "scores/Scores.h"
 #include "tests/scores_fixture.h"
 

@@ -4,6 +4,7 @@
 
 #include "platform/Keys.h"
 #include "platform/sdl/SdlBindings.h"
+#include "platform/sdl/SdlSession.h"
 
 namespace zoks {
 namespace {

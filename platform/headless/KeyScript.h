@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Pc.h"
+#include "platform/Keys.h"
 
 namespace zoks {
 

@@ -2,6 +2,7 @@
 #include "platform/sdl/SdlBindings.h"
 
 #include "platform/Keys.h"
+#include "platform/sdl/SdlSession.h"
 
 namespace zoks {
 

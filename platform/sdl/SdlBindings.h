@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "platform/Actions.h"
-#include "platform/Pc.h"
-#include "platform/sdl/SdlSession.h"
+#include "platform/Keys.h"
 
 namespace zoks {
 

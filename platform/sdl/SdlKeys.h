@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "platform/Pc.h"
+#include "platform/Keys.h"
 
 namespace zoks {
 

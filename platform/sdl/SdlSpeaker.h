@@ -25,7 +25,6 @@ class SdlSpeaker {
   bool Open(std::string& error);
   // The player's loudness, 0 to 100 (Speaker.h); set before Open.
   void SetVolume(int volume) { volume_ = volume; }
-  bool IsOpen() const { return device_ != 0; }
   // Called by the game's thread as simulated time goes on: hands the audio thread the tones
   // queued since the last call and the simulated time reached.
   void Publish(const Speaker& speaker, int64_t simulatedUs);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Pc.h"
+#include "platform/Keys.h"
 
 namespace zoks {
 
