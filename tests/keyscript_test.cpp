@@ -65,8 +65,8 @@ TEST(KeyScript, KeysComeInTimeOrderWhateverTheOrderOfTheLines) {
 
 TEST(KeyScript, NamesTheLineOfAnError) {
   struct Case {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
   const Case cases[] = {
       {"1 Left\n2 Lft\n", "line 2: unknown key 'Lft'"},
@@ -82,6 +82,13 @@ TEST(KeyScript, NamesTheLineOfAnError) {
        "b\\\n",
        "line 1: unknown key 'a\\x07b\\x5c'"},
       {"\x1b]0;x\x07 Left\n", "line 1: '\\x1b]0;x\\x07' is not a time in seconds"},
+      // A C1 control, raw or in UTF-8, and a word far too long to echo whole.
+      {"1 \x9b"
+       "2J \xc2\x9b"
+       "2J\n",
+       "line 1: unknown key '\\x9b2J'"},
+      {"1 " + std::string(120000, 'x') + "\n",
+       "line 1: unknown key '" + std::string(80, 'x') + "... (120000 bytes)'"},
   };
   for (const Case& c : cases) {
     KeyScript script;

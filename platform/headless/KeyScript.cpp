@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Keys.h"
+#include "platform/ShownText.h"
 
 namespace zoks {
 
@@ -18,21 +19,9 @@ bool IsBlank(char c) {
 }
 
 // Text from the script as a message may show it: control characters (an escape sequence would
-// act on the terminal) and the backslash as \xNN.
+// act on the terminal), bytes that are not UTF-8 and the backslash as \xNN, a long word cut.
 std::string Shown(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c < 32 || c == 127 || c == '\\') {
-      shown += "\\x";
-      shown += kHex[c >> 4];
-      shown += kHex[c & 15];
-    } else {
-      shown += ch;
-    }
-  }
-  return shown;
+  return ShownText(text);
 }
 
 }  // namespace
