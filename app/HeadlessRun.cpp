@@ -5,11 +5,11 @@
 #include <ostream>
 
 #include "app/Run.h"
+#include "platform/KeyScript.h"
 #include "platform/Screenshot.h"
 #include "platform/ShownText.h"
 #include "platform/Wav.h"
 #include "platform/headless/HeadlessPc.h"
-#include "platform/headless/KeyScript.h"
 
 namespace zoks {
 
@@ -21,7 +21,11 @@ int64_t Micros(double seconds) {
 
 }  // namespace
 
-int RunHeadless(const Options& options, const GameFiles& files, std::ostream& err) {
+int RunHeadless(const Options& given, const GameFiles& files, std::ostream& err) {
+  // A headless run shows demos on its title only when told to: its key scripts are written for
+  // a title that waits.
+  Options options = given;
+  if (!options.given.count("attract")) options.attractSeconds = 0;
   KeyScript script;
   if (!options.keysFile.empty()) {
     std::string error;

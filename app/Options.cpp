@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/Actions.h"
+#include "platform/KeyScript.h"
 #include "platform/ShownText.h"
-#include "platform/headless/KeyScript.h"
 
 namespace zoks {
 
@@ -193,6 +193,27 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.recordFile; }},
+    {"replay", Kind::Value, "FILE",
+     "play a recording in the window (P pauses, 2 and 4 speed up, Esc leaves)", Scope::CommandLine,
+     nullptr, false,
+     [](Options& o, std::string_view v, std::string&) {
+       o.replayFile = std::string(v);
+       return true;
+     },
+     [](const Options& o) { return o.replayFile; }},
+    {"attract", Kind::Value, "SECONDS",
+     "idle seconds on the title before a demo game plays (30; 0 never)", Scope::Everywhere, nullptr,
+     false,
+     [](Options& o, std::string_view v, std::string& why) {
+       uint64_t seconds = 0;
+       if (!ParseUnsigned(v, seconds) || seconds > 86400) {
+         why = "takes whole seconds from 0 to 86400" + Not(v);
+         return false;
+       }
+       o.attractSeconds = static_cast<int>(seconds);
+       return true;
+     },
+     [](const Options& o) { return std::to_string(o.attractSeconds); }},
     {"headless", Kind::Switch, "", "run without a window, on the simulated PC alone:",
      Scope::CommandLine, &Options::headless, false, nullptr, nullptr},
     {"keys", Kind::Value, "FILE", "key script: lines '<seconds> <key> [<key> ...]'",
@@ -451,9 +472,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, c
     o.onCommandLine.insert(std::string(name));
     o.fromFile.erase(std::string(name));
   }
+  // A replay in the window takes its pictures at moments, as a headless run does.
   if (!o.headless && (onCommandLine.count("keys") || onCommandLine.count("until") ||
-                      onCommandLine.count("screenshot-at") || onCommandLine.count("wav"))) {
+                      (onCommandLine.count("screenshot-at") && o.replayFile.empty()) ||
+                      onCommandLine.count("wav"))) {
     error = "--keys, --until, --screenshot-at and --wav belong to --headless runs";
+    return std::nullopt;
+  }
+  if (onCommandLine.count("replay") && (o.headless || !o.recordFile.empty())) {
+    error = o.headless ? "--replay plays in the window; replay headless with --keys"
+                       : "--replay and --record cannot be used together";
     return std::nullopt;
   }
   return o;

@@ -41,6 +41,8 @@ struct Options {
   bool pauseWhenHidden = true;
   int volume = 70;  // 0 to 100
   std::string recordFile;
+  std::string replayFile;   // a recording to play in the window
+  int attractSeconds = 30;  // idle seconds on the title before a demo; 0 never
   // The keys and gamepad buttons bound to a player action ("key.left" -> "Left, A"), as the
   // settings or the command line gave them; an action not named here keeps its defaults.
   std::map<std::string, std::string, std::less<>> bindings;

@@ -14,6 +14,7 @@ int PlayZoks(Pc& pc, const Options& options, const GameFiles& files, std::option
   Zoks z(pc, err);
   z.run.artFolder = files.art;
   z.run.scoreFile = files.score;
+  z.run.attractSeconds = options.attractSeconds;
   if (options.monitor) {
     z.run.monitorAnswerGiven = true;
     z.run.monitorAnswer = std::string(1, *options.monitor);

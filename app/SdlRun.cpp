@@ -1,15 +1,20 @@
 // The real PC's run: the command line's settings, the key recording, and the game in a window.
 #include "app/SdlRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 
+#include "app/Recording.h"
 #include "app/Run.h"
 #include "app/WindowMemory.h"
 #include "game/State.h"
@@ -34,14 +39,36 @@ std::optional<Icon> WindowIcon(const Folder& art) {
   return DrawIcon(zoks, palettes, 64, error);
 }
 
+// A private folder for a replay's score table, removed when the replay ends.
+struct ReplayFolder {
+  std::filesystem::path path;
+  ~ReplayFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+// The score table as the run begins, for the recording to replay with; none when unreadable.
+std::vector<uint8_t> ReadTable(const FilePlace& file) {
+  ReadForm form;
+  form.maxBytes = 4096;
+  const FileBytes got = ReadWholeFile(file, form);
+  if (got.got != Got::Bytes) return {};
+  return std::vector<uint8_t>(got.bytes.begin(), got.bytes.end());
+}
+
 }  // namespace
 
-int RunSdl(const Options& options, const GameFiles& files) {
+int RunSdl(const Options& given, const GameFiles& givenFiles) {
+  Options options = given;
+  GameFiles files = givenFiles;
   // A recorded run uses a fixed seed and the headless PC's time of day, so that
-  // `zoks --headless --seed N --keys FILE` plays it again exactly.
+  // `zoks --headless --seed N --keys FILE` plays it again exactly. It shows no demo on its
+  // title: its replay must not depend on the demos of the artwork it was played with.
   std::ofstream record;
   std::optional<uint64_t> seed = options.seed;
   if (!options.recordFile.empty()) {
+    options.attractSeconds = 0;
     record.open(options.recordFile, std::ios::trunc);
     if (!record) {
       std::cerr << "zoks: cannot write the key script "
@@ -53,10 +80,37 @@ int RunSdl(const Options& options, const GameFiles& files) {
       seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) %
              1'000'000'000;
     }
-    record << "# zoks key script, seed " << *seed << "\n";
-    record << "# replay: zoks --headless --seed " << *seed;
-    if (options.monitor) record << " --monitor " << *options.monitor;
-    record << " --keys FILE\n" << std::flush;
+    record << RecordingHeader(*seed, options.monitor, ReadTable(files.score)) << std::flush;
+  }
+  // A replay plays the recording's keys with its seed, its answer and its score table (a copy,
+  // so the player's own table is never touched).
+  Recording replay;
+  ReplayFolder replayFolder;
+  if (!options.replayFile.empty()) {
+    std::string error;
+    if (!ReadRecording(FullPath(options.replayFile), replay, error)) {
+      std::cerr << "zoks: " << error << "\n";
+      return 2;
+    }
+    options.attractSeconds = 0;
+    seed = replay.seed;
+    options.monitor = replay.monitor;
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "zoks-replay-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+      std::cerr << "zoks: no folder for the replay's score table: " << std::strerror(errno) << "\n";
+      return 1;
+    }
+    replayFolder.path = pattern;
+    files.score = FilePlace((replayFolder.path / "Score.dat").string());
+    if (!replay.table.empty()) {
+      const std::string bytes(replay.table.begin(), replay.table.end());
+      if (!SaveFile(files.score, bytes, error)) {
+        std::cerr << "zoks: the replay's score table: " << error << "\n";
+        return 1;
+      }
+    }
   }
   SdlSession session;
   std::string why;
@@ -76,6 +130,14 @@ int RunSdl(const Options& options, const GameFiles& files) {
   settings.pauseWhenHidden = options.pauseWhenHidden;
   settings.volume = options.volume;
   settings.record = record.is_open() ? &record : nullptr;
+  if (!options.replayFile.empty()) {
+    settings.replay = &replay.script;
+    for (const Screenshot& shot : options.screenshots) {
+      settings.shotsAt.push_back({std::llround(shot.atSeconds * 1e6), FullPath(shot.file)});
+    }
+    std::stable_sort(settings.shotsAt.begin(), settings.shotsAt.end(),
+                     [](const auto& a, const auto& b) { return a.atUs < b.atUs; });
+  }
   if (const std::optional<Icon> icon = WindowIcon(files.art)) {
     settings.iconSize = icon->size;
     settings.iconRgba = icon->rgba;
@@ -102,8 +164,8 @@ int RunSdl(const Options& options, const GameFiles& files) {
     };
   }
   std::string error;
-  const std::unique_ptr<Pc> pc =
-      OpenSdlPc(settings, record.is_open() ? 12 * 3600.0 : SecondsSinceMidnight(), error);
+  const std::unique_ptr<Pc> pc = OpenSdlPc(
+      settings, record.is_open() || settings.replay ? 12 * 3600.0 : SecondsSinceMidnight(), error);
   if (!pc) {
     std::cerr << "zoks: " << ShownText(error, 4096, false)
               << "; run zoks --headless to play without a window\n";

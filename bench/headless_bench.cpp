@@ -11,8 +11,8 @@
 #include <string>
 
 #include "game/Flow.h"
+#include "platform/KeyScript.h"
 #include "platform/headless/HeadlessPc.h"
-#include "platform/headless/KeyScript.h"
 #include "tests/GoldenRuns.h"
 
 namespace zoks {

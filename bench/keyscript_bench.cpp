@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/KeyScript.h"
 #include "platform/headless/HeadlessPc.h"
-#include "platform/headless/KeyScript.h"
 
 namespace {
 

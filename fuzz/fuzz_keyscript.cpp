@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "fuzz/FuzzCheck.h"
+#include "platform/KeyScript.h"
 #include "platform/Keys.h"
 #include "platform/headless/HeadlessPc.h"
-#include "platform/headless/KeyScript.h"
 
 namespace {
 

@@ -31,6 +31,8 @@ Next LevelSelect(Zoks& z);
 // Shows the level cursor at `level` (0 to 4) on the title, and makes it the level chosen.
 void PutLevelCursor(Zoks& z, int level);
 void WrapCursor(Zoks& z);
+// Moves the title's level cursor to a level (0 to 4).
+void MoveCursorTo(Zoks& z, int level);
 Next StartGame(Zoks& z);
 Next PlayLoop(Zoks& z);
 Next GameOver(Zoks& z);

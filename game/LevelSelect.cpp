@@ -1,4 +1,5 @@
 // The title screen between games: the level cursor, the help pages, and the set-up of a game.
+#include "game/Attract.h"
 #include "game/Flow.h"
 #include "game/Helpers.h"
 #include "game/Play.h"
@@ -36,6 +37,13 @@ void WrapCursor(Zoks& z) {
   ToggleCursor(z);
 }
 
+void MoveCursorTo(Zoks& z, int level) {
+  ToggleCursor(z);
+  z.run.cursorX = static_cast<int16_t>(kCursorLeft + kCursorStep * level);
+  z.game.level = static_cast<int16_t>(level);
+  ToggleCursor(z);
+}
+
 Next LevelSelect(Zoks& z) {
   ShowPicture(z, 6);
   FadeInPalette(z.pc, 1, View(z.run.buffers.paletteList));
@@ -44,9 +52,37 @@ Next LevelSelect(Zoks& z) {
   // Every visit starts at level 1, whatever was played before.
   PutLevelCursor(z, 0);
 
+  // The attract mode counts simulated time, which stands still while the game is paused, and
+  // starts again whenever a key comes or nobody can see the game. Looking costs nothing.
+  const int64_t attractUs = int64_t{z.run.attractSeconds} * 1'000'000;
+  int64_t idleSince = z.pc.Now();
+  std::vector<Demo> demos;
+  bool demosRead = false;
   std::string& key = z.run.keyText;
   for (;;) {
     key = z.pc.PollKey();
+    if (attractUs > 0) {
+      if (!key.empty() || !z.pc.Seen()) {
+        idleSince = z.pc.Now();
+      } else if (z.pc.Now() - idleSince >= attractUs) {
+        if (!demosRead) {
+          demos = LoadDemos(z);
+          demosRead = true;
+        }
+        if (!demos.empty()) {
+          const size_t next = z.run.nextDemo % demos.size();
+          PlayDemo(z, demos[next]);
+          z.run.nextDemo = static_cast<int>((next + 1) % demos.size());
+          // The title again, as it was: its picture, its palette and the chosen level.
+          ShowPicture(z, 6);
+          FadeInPalette(z.pc, 1, View(z.run.buffers.paletteList));
+          FlushKeys(z);
+          ToggleCursor(z);
+        }
+        idleSince = z.pc.Now();
+        continue;
+      }
+    }
     if (key == PollText(pckey::kLeft) || key == "4") {
       ToggleCursor(z);
       z.run.cursorX = static_cast<int16_t>(z.run.cursorX - kCursorStep);
@@ -69,6 +105,8 @@ Next LevelSelect(Zoks& z) {
 }
 
 Next StartGame(Zoks& z) {
+  // A recording keeps where each game began, so that the game alone can be played again.
+  z.pc.Note("game", GameStartText(CurrentGameStart(z)));
   GameState& g = z.game;
   g.topLevelReached = 0;
   CalibrateSpeed(z);

@@ -110,6 +110,12 @@ struct RunState {
   int exitStatus = 0;
   // Pictures already reported as damaged (bit k for Pic<k+1>.pac), so each is named once.
   unsigned damagedPicturesReported = 0;
+  // Seconds on the title without a key before a demo game plays (0: never).
+  int attractSeconds = 0;
+  // A demo game plays: it is never ranked and never saved.
+  bool playingDemo = false;
+  // The demo that plays next, counted over the demos there are.
+  int nextDemo = 0;
 };
 
 // What lives for one game.

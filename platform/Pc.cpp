@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace zoks {
 
@@ -97,7 +99,7 @@ uint8_t Pc::ReadPaletteData() {
 
 uint8_t Pc::DisplayStatus() {
   Spend(kStatusReadCostUs);
-  const int64_t inFrame = nowUs_ % kFrameUs;
+  const int64_t inFrame = GameNow() % kFrameUs;
   if (inFrame >= kFrameUs - kRetraceUs) return kStatusBlanked | kStatusRetrace;
   return 0;
 }
@@ -105,7 +107,7 @@ uint8_t Pc::DisplayStatus() {
 void Pc::WaitForBlanking() {
   if (DisplayStatus() & kStatusBlanked) return;
   // Readings from here on land 2 us apart; the first one inside the retrace ends the loop.
-  const int64_t inFrame = nowUs_ % kFrameUs;
+  const int64_t inFrame = GameNow() % kFrameUs;
   const int64_t toRetrace = kFrameUs - kRetraceUs - inFrame;
   const int64_t readings = (toRetrace + kStatusReadCostUs - 1) / kStatusReadCostUs;
   Spend(readings * kStatusReadCostUs);
@@ -175,7 +177,109 @@ std::string Pc::ReadLine() {
 // --- Keyboard ---------------------------------------------------------------------------------
 
 void Pc::PushKey(KeyPress key) {
+  if (scriptPlaying_) {
+    PlayerActed();
+    return;
+  }
   if (keys_.size() < kKeyQueueCapacity) keys_.push_back(key);
+}
+
+void Pc::PlayerActed() {
+  if (scriptPlaying_ && scriptPlayerEnds_) {
+    scriptInterrupted_ = true;
+    UpdateDue();  // the next platform call ends the script
+  }
+}
+
+// --- Input sources ----------------------------------------------------------------------------
+
+void Pc::PlayScript(std::vector<ScriptedKey> keys, bool playerEnds) {
+  script_ = std::move(keys);
+  nextScriptKey_ = 0;
+  scriptPlaying_ = true;
+  scriptPlayerEnds_ = playerEnds;
+  scriptInterrupted_ = false;
+  UpdateScriptDue();
+}
+
+void Pc::StopScript() {
+  script_.clear();
+  nextScriptKey_ = 0;
+  scriptPlaying_ = false;
+  scriptInterrupted_ = false;
+  UpdateScriptDue();
+}
+
+void Pc::UpdateScriptDue() {
+  // The script's moments are the game's; the schedule runs on simulated time.
+  scriptDueUs_ =
+      nextScriptKey_ < script_.size() ? script_[nextScriptKey_].atUs - timelineShiftUs_ : INT64_MAX;
+  UpdateDue();
+}
+
+void Pc::Due() {
+  if (nextScriptKey_ < script_.size()) {
+    while (nextScriptKey_ < script_.size() && script_[nextScriptKey_].atUs <= GameNow()) {
+      if (keys_.size() < kKeyQueueCapacity) keys_.push_back(script_[nextScriptKey_].key);
+      ++nextScriptKey_;
+    }
+    UpdateScriptDue();
+  }
+  if (nowUs_ >= idleDueUs_) Idle();
+  if (scriptInterrupted_) {
+    StopScript();
+    throw ScriptInterrupted{};
+  }
+}
+
+// --- Timelines --------------------------------------------------------------------------------
+
+Timeline Pc::CurrentTimeline() const {
+  return {GameNow(), startSeconds_, delayRemainderUs_, videoRemainderUs_, random_};
+}
+
+void Pc::EnterTimeline(const Timeline& t) {
+  timelineShiftUs_ = t.nowUs - nowUs_;
+  startSeconds_ = t.startSeconds;
+  delayRemainderUs_ = t.delayRemainderUs;
+  videoRemainderUs_ = t.videoRemainderUs;
+  random_ = t.random;
+  UpdateScriptDue();
+}
+
+void Pc::RestoreTimeline(const SavedTimeline& before) {
+  timelineShiftUs_ = before.shiftUs;
+  startSeconds_ = before.timeline.startSeconds;
+  delayRemainderUs_ = before.timeline.delayRemainderUs;
+  videoRemainderUs_ = before.timeline.videoRemainderUs;
+  random_ = before.timeline.random;
+  UpdateScriptDue();
+}
+
+std::string TimelineText(const Timeline& t) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%lld %a %a %a %016llx", static_cast<long long>(t.nowUs),
+                t.startSeconds, t.delayRemainderUs, t.videoRemainderUs,
+                static_cast<unsigned long long>(t.random));
+  return text;
+}
+
+bool ParseTimeline(std::string_view text, Timeline& t) {
+  const std::string copy(text);
+  long long now = 0;
+  double start = 0, delay = 0, video = 0;
+  unsigned long long random = 0;
+  int used = 0;
+  if (std::sscanf(copy.c_str(), "%lld %la %la %la %llx%n", &now, &start, &delay, &video, &random,
+                  &used) != 5 ||
+      static_cast<size_t>(used) != copy.size())
+    return false;
+  // A timeline no run could have: before switch-on, or fractions that are no fractions.
+  if (now < 0 || !std::isfinite(start) || start < 0 || start > 86400 || !(delay >= 0) ||
+      delay >= 1 || !(video >= 0) || video >= 1)
+    return false;
+  t = {now, start, delay, video, random};
+  return true;
 }
 
 std::string Pc::PollKey() {
@@ -200,7 +304,8 @@ uint8_t Pc::WaitKeyChar() {
 double Pc::Clock() {
   Spend(kClockReadCostUs);
   const double startTicks = std::floor(startSeconds_ * kTicksPerSecond);
-  const double ticks = startTicks + std::floor(static_cast<double>(nowUs_) * kTicksPerSecond / 1e6);
+  const double ticks =
+      startTicks + std::floor(static_cast<double>(GameNow()) * kTicksPerSecond / 1e6);
   return ticks / kTicksPerSecond;
 }
 

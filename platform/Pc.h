@@ -8,7 +8,9 @@
 // when it next has something to do, once that moment has come).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -17,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/KeyScript.h"
 #include "platform/Keys.h"
 #include "platform/Speaker.h"
 
@@ -64,6 +67,26 @@ bool QuitSignalled();
 // Thrown by the headless PC when its --until time is reached: the machine is "switched off",
 // nothing is saved.
 struct PowerOff {};
+
+// Thrown by a platform call when the player pressed a key, a button, clicked or touched while a
+// key script played that the player's input ends (a demo on the title).
+struct ScriptInterrupted {};
+
+// What the game sees of time and chance at one moment: the simulated time it counts from, the
+// time of day the PC was switched on, the fractions of a microsecond that delay loops and video
+// writes have left over, and the random generator. A game begun from the same timeline, with the
+// same keys at the same moments, plays the same, call for call.
+struct Timeline {
+  int64_t nowUs = 0;
+  double startSeconds = 0;
+  double delayRemainderUs = 0;
+  double videoRemainderUs = 0;
+  uint64_t random = 0;
+};
+// As a note of a recording writes it, exactly ("1234567 43200 0x1p-1 0x0p+0 9e3779b97f4a7c15"),
+// and read back; false for a text that is not one.
+std::string TimelineText(const Timeline& t);
+bool ParseTimeline(std::string_view text, Timeline& t);
 
 enum class DisplayMode { Text, Graphics };
 
@@ -141,8 +164,35 @@ class Pc {
   // keyboard reader turns it back on at every read.
   void SetNumLock(bool on) { numLock_ = on; }
   // Called by the keyboard side of a PC (script, SDL events). A key beyond the 15 waiting ones
-  // is dropped, as the PC's keyboard buffer does.
+  // is dropped, as the PC's keyboard buffer does. While a key script plays (PlayScript) the
+  // player's keys are not queued: they end a script the player may end, and are dropped otherwise.
   void PushKey(KeyPress key);
+  // A click, a touch or a button that is no key: it ends a script the player may end.
+  void PlayerActed();
+  // Empties the queue at no cost (the keys a demo left, or the key that ended it).
+  void DropWaitingKeys() { keys_.clear(); }
+
+  // --- Input sources -------------------------------------------------------------------------
+  // The keyboard becomes the script: each of its keys enters the queue at the first platform
+  // call at which the game's time (GameNow) has reached its moment. With `playerEnds`, any key,
+  // button, click or touch of the player ends it: the platform call it comes in throws
+  // ScriptInterrupted, the key not given to the game.
+  void PlayScript(std::vector<ScriptedKey> keys, bool playerEnds);
+  // The player's keyboard again.
+  void StopScript();
+  bool PlayingScript() const { return scriptPlaying_; }
+  // Keys of the script still to come.
+  size_t ScriptKeysLeft() const { return script_.size() - nextScriptKey_; }
+
+  // --- Notes ---------------------------------------------------------------------------------
+  // The game tells the PC what a recording of the run should keep ("game": where and how a
+  // game began). A PC that records writes it down; the others ignore it. Costs nothing.
+  virtual void Note(std::string_view name, std::string_view value) {
+    (void)name;
+    (void)value;
+  }
+  // Whether anyone can see the game: false while its window is minimized or its page hidden.
+  virtual bool Seen() const { return true; }
   int KeysWaiting() const { return static_cast<int>(keys_.size()); }
   // Whether the game takes typed text now (the score board's name): in the window, the keys that
   // type a name's characters then type them, even where the player bound them to an action.
@@ -154,8 +204,28 @@ class Pc {
   // Seconds since midnight in steps of 1/18.2065 s. Never runs backwards and never restarts
   // during a run (past midnight it simply goes on beyond 86,400).
   double Clock();
-  // Microseconds of simulated time since the PC was switched on; costs nothing.
+  // Microseconds of simulated time since the PC was switched on; costs nothing. It only ever
+  // moves on, whatever timeline the game sees.
   int64_t Now() const { return nowUs_; }
+  // Simulated time as the game sees it: Now(), unless a replayed game sees the timeline of its
+  // recording (EnterTimeline).
+  int64_t GameNow() const { return nowUs_ + timelineShiftUs_; }
+
+  // --- Timelines -----------------------------------------------------------------------------
+  // What the game sees of time and chance now.
+  Timeline CurrentTimeline() const;
+  // From now on the game sees time and chance go on from `t`: its clock, the display's refresh,
+  // the leftover fractions and the random numbers (a demo replays a recorded game this way).
+  // Simulated time itself, the sound and the face's pacing go on as they were.
+  void EnterTimeline(const Timeline& t);
+  // Back to the timeline the game saw when `before` was taken, gone on since by the simulated
+  // time that passed meanwhile; the random generator and the fractions as they were then.
+  struct SavedTimeline {
+    int64_t shiftUs;
+    Timeline timeline;
+  };
+  SavedTimeline SaveTimeline() const { return {timelineShiftUs_, CurrentTimeline()}; }
+  void RestoreTimeline(const SavedTimeline& before);
   // Turns of an empty counting loop.
   void DelayLoop(int64_t turns);
 
@@ -201,11 +271,14 @@ class Pc {
   // Moves simulated time on and lets the derived PC catch up (deliver keys, show the screen).
   void Spend(int64_t us) {
     nowUs_ += us;
-    if (nowUs_ >= idleDueUs_) Idle();
+    if (nowUs_ >= dueUs_) Due();
   }
   // A PC that knows when it next has something to do (a key to type, a picture to take) is
   // called in Idle only from then on; by default it is called after every call.
-  void SetIdleDue(int64_t atUs) { idleDueUs_ = atUs; }
+  void SetIdleDue(int64_t atUs) {
+    idleDueUs_ = atUs;
+    UpdateDue();
+  }
   // Called after simulated time moved on. May push keys or throw QuitRequest / PowerOff.
   virtual void Idle() {}
   // Sets the time of day at which the PC was switched on.
@@ -229,7 +302,22 @@ class Pc {
   double videoByteCostUs_ = kVideoByteCostUs;
   double videoRemainderUs_ = 0;
   double startSeconds_ = 0;
+  int64_t timelineShiftUs_ = 0;  // GameNow() - Now()
   uint64_t random_ = 0x853c49e6748fea9bULL;
+  // The key script that is the keyboard now, and the moment (in simulated time) its next key is
+  // due; Due() runs at the earlier of that and the face's idle moment.
+  std::vector<ScriptedKey> script_;
+  size_t nextScriptKey_ = 0;
+  bool scriptPlaying_ = false;
+  bool scriptPlayerEnds_ = false;
+  bool scriptInterrupted_ = false;
+  int64_t scriptDueUs_ = INT64_MAX;
+  int64_t dueUs_ = 0;
+  void UpdateDue() { dueUs_ = scriptInterrupted_ ? 0 : std::min(idleDueUs_, scriptDueUs_); }
+  void UpdateScriptDue();
+  // The script's keys that are due, then the face's Idle if it is due; then the player's input
+  // that ends the script, if it came.
+  void Due();
   std::optional<uint64_t> fixedSeed_;
   Speaker speaker_;
   std::function<int()> displayLost_;

@@ -55,7 +55,8 @@ Next GameOver(Zoks& z) {
   // A game left with Esc is not ranked. Any other is ranked now, before the fill (nothing on the
   // screen shows the table until the board), so that a run stopped during the fill or the hold
   // keeps the game's entry, under the default name.
-  const bool ranked = z.game.lastKey != keycode::kEsc;
+  // A demo is never ranked: it ends after the words.
+  const bool ranked = z.game.lastKey != keycode::kEsc && !z.run.playingDemo;
   z.game.rankedEntry.reset();
   if (ranked) {
     z.game.rankedEntry = RankScore(z.run, z.game.score);

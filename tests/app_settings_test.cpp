@@ -259,7 +259,8 @@ TEST(Settings, EveryOptionOfTheHelpIsASetting) {
     EXPECT_EQ(error.find("unknown setting"), std::string::npos) << error;
     // The options of tests and tools are the command line's alone.
     const bool toolsOnly = name == "headless" || name == "keys" || name == "until" ||
-                           name == "screenshot-at" || name == "wav" || name == "record";
+                           name == "screenshot-at" || name == "wav" || name == "record" ||
+                           name == "replay";
     EXPECT_EQ(IsCommandLineOnly(name), toolsOnly) << name;
     EXPECT_EQ(written, !toolsOnly) << "--" << name << " in the settings file";
     EXPECT_EQ(error.find("belongs to the command line alone") != std::string::npos, toolsOnly)

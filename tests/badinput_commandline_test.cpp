@@ -28,6 +28,11 @@ TEST(BadCommandLine, BadOptionsAreRefusedWithTheirReason) {
        "zoks: --screenshot-at takes SECONDS:FILE.png, not '5'"},
       {{"--keys", "k.txt"},
        "zoks: --keys, --until, --screenshot-at and --wav belong to --headless"},
+      {{"--headless", "--replay", "r.keys"},
+       "zoks: --replay plays in the window; replay headless with --keys"},
+      {{"--replay", "r.keys", "--record", "k.txt"},
+       "zoks: --replay and --record cannot be used together"},
+      {{"--attract", "soon"}, "zoks: --attract takes whole seconds from 0 to 86400, not 'soon'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {ZOKS_BINARY_DIR "/zoks"};
@@ -79,6 +84,39 @@ TEST(BadCommandLine, BadKeyScriptsAreRefusedBeforeTheGameStarts) {
   const RunResult run = RunZoks(folder);  // the script was never written
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Has(run.messages, "keys.txt: cannot read the key script")) << run.messages;
+}
+
+// A recording that would not replay the same is refused before any window opens, with the
+// reason; the player's table is not touched.
+TEST(BadCommandLine, RecordingsThatWouldNotReplayTheSameAreRefused) {
+  struct Case {
+    std::string recording;
+    const char* message;
+  };
+  const std::string head = "# build: zoks 1.0.0\n# plays: 1\n";
+  const Case cases[] = {
+      {"1 Enter\n", "keys.txt: not a recording (it names no seed)"},
+      {"# build: zoks 0.9.0\n# plays: 0\n# seed: 4\n1 Enter\n",
+       "keys.txt cannot be replayed: it was recorded by zoks 0.9.0, which plays otherwise than "
+       "this build (play 0, this build plays 1); it would not replay the same"},
+      {"# seed: 4\n1 Enter\n", "it was recorded by a build that does not say which"},
+      {head + "# seed: four\n1 Enter\n", "keys.txt: the seed 'four' is not a number"},
+      {head + "# seed: 4\n# monitor: X\n1 Enter\n",
+       "keys.txt: the monitor answer 'X' is neither C nor M"},
+      {head + "# seed: 4\n# table: 0g\n1 Enter\n",
+       "keys.txt: its score table is not one of hexadecimal bytes"},
+      {head + "# seed: 4\n1 Lft\n", "keys.txt: line 4: unknown key 'Lft'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    GameFolder folder;
+    folder.WriteKeys(c.recording);
+    const RunResult run = RunProgram({ZOKS_BINARY_DIR "/zoks", "--data", folder.data().string(),
+                                      "--replay", folder.keys().string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(Has(run.messages, c.message)) << run.messages;
+    EXPECT_FALSE(fs::exists(folder.score()));
+  }
 }
 
 TEST(BadCommandLine, UnwritableOutputsAreNamedAndTheRunGoesOn) {

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/KeyScript.h"
 #include "platform/Screenshot.h"
 #include "platform/Wav.h"
 #include "platform/headless/HeadlessPc.h"
-#include "platform/headless/KeyScript.h"
 #include "tests/GoldenRuns.h"
 #include "tests/TestKit.h"
 

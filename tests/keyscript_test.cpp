@@ -1,5 +1,5 @@
 // Key scripts of headless runs: times, key names, characters, quoted texts and errors by line.
-#include "platform/headless/KeyScript.h"
+#include "platform/KeyScript.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +96,37 @@ TEST(KeyScript, NamesTheLineOfAnError) {
     EXPECT_FALSE(ParseKeyScript(c.text, script, error)) << c.text;
     EXPECT_EQ(error, c.message);
   }
+}
+
+TEST(KeyScript, NotesAreReadAndOtherCommentsAreNot) {
+  KeyScript script;
+  std::string error;
+  ASSERT_TRUE(
+      ParseKeyScript("# zoks key script, seed 4\n"
+                     "# seed: 4\n"
+                     "  # plays:1  \n"
+                     "1 Enter # note: not one, after a key\n"
+                     "# game: level 2 drops 0\n"
+                     "# game: the second game\n"
+                     "#: no name\n"
+                     "# two words: no note\n",
+                     script, error))
+      << error;
+  ASSERT_EQ(script.notes.size(), 4u);
+  ASSERT_NE(script.Note("seed"), nullptr);
+  EXPECT_EQ(*script.Note("seed"), "4");
+  EXPECT_EQ(*script.Note("plays"), "1");
+  // The first of two notes of one name.
+  EXPECT_EQ(*script.Note("game"), "level 2 drops 0");
+  EXPECT_EQ(script.notes[3].value, "the second game");
+  EXPECT_EQ(script.Note("note"), nullptr);
+  EXPECT_EQ(script.Note("two"), nullptr);
+  ASSERT_EQ(script.keys.size(), 1u);
+  // As a recording writes them.
+  ASSERT_TRUE(
+      ParseKeyScript(NoteLine("table", "00ff") + ScriptTime(1'000'250) + " Left\n", script, error));
+  EXPECT_EQ(*script.Note("table"), "00ff");
+  EXPECT_EQ(script.keys.at(0).atUs, 1'000'250);
 }
 
 TEST(KeyScript, MissingFileIsNamed) {

@@ -120,6 +120,137 @@ TEST(PcKeys, ScheduledKeysArriveWhenSimulatedTimeReachesThem) {
 
 // --- Clock ---------------------------------------------------------------------------------
 
+// --- Input sources and timelines ------------------------------------------------------------
+
+// Polls until the queue has a key, and gives the simulated time at which it came.
+int64_t FirstKeyAt(Pc& pc, std::string& key) {
+  for (;;) {
+    key = pc.PollKey();
+    if (!key.empty()) return pc.Now();
+  }
+}
+
+TEST(PcScript, KeysComeAtTheGamesMomentsEvenOnAnotherTimeline) {
+  struct Case {
+    const char* what;
+    int64_t gameNowUs;  // the timeline the game sees when the script starts; -1: its own
+  };
+  const Case cases[] = {{"on the PC's own time", -1},
+                        {"on a timeline behind the PC's", 1'000},
+                        {"on a timeline ahead of it", 9'000'000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessPc pc;
+    pc.Advance(5'000'000);
+    if (c.gameNowUs >= 0) {
+      Timeline t = pc.CurrentTimeline();
+      t.nowUs = c.gameNowUs;
+      pc.EnterTimeline(t);
+    }
+    const int64_t start = pc.GameNow();
+    pc.PlayScript({{start + 200'000, {'a', 0x1E}}, {start + 300'000, {'b', 0x30}}}, false);
+    std::string key;
+    const int64_t first = FirstKeyAt(pc, key);
+    EXPECT_EQ(key, "a");
+    // At the first poll that reaches the moment: less than one poll's cost late.
+    EXPECT_GE(pc.GameNow(), start + 200'000);
+    EXPECT_LT(pc.GameNow(), start + 200'000 + kKeyPollCostUs);
+    FirstKeyAt(pc, key);
+    EXPECT_EQ(key, "b");
+    EXPECT_EQ(pc.ScriptKeysLeft(), 0u);
+    EXPECT_GT(first, 0);
+  }
+}
+
+TEST(PcScript, ThePlayersKeyEndsADemoAndIsNotGivenToTheGame) {
+  struct Case {
+    const char* what;
+    bool playerEnds;
+  };
+  for (const Case& c : {Case{"a demo", true}, Case{"a replay", false}}) {
+    SCOPED_TRACE(c.what);
+    HeadlessPc pc;
+    pc.PlayScript({{1'000'000, {'a', 0x1E}}}, c.playerEnds);
+    pc.ScheduleKey(300'000, {'x', 0x2D});
+    bool interrupted = false;
+    std::string key;
+    try {
+      FirstKeyAt(pc, key);
+    } catch (const ScriptInterrupted&) {
+      interrupted = true;
+    }
+    EXPECT_EQ(interrupted, c.playerEnds);
+    if (c.playerEnds) {
+      // Ended at the poll that brought the key, the key dropped and the keyboard the player's.
+      EXPECT_LT(pc.Now(), 300'000 + kKeyPollCostUs);
+      EXPECT_FALSE(pc.PlayingScript());
+      EXPECT_EQ(pc.KeysWaiting(), 0);
+      pc.ScheduleKey(pc.Now() + 1000, {'y', 0x15});
+      FirstKeyAt(pc, key);
+      EXPECT_EQ(key, "y");
+    } else {
+      // The script's key, the player's dropped.
+      EXPECT_EQ(key, "a");
+    }
+  }
+}
+
+TEST(PcTimeline, AGameOnAnotherTimelineSeesItsClockAndChanceAndTheRunsComeBack) {
+  HeadlessPc pc;
+  pc.Randomize(5);
+  pc.Advance(40'000'000);
+  pc.DelayLoop(1);  // half a microsecond left over
+  HeadlessPc alone;
+  alone.Randomize(5);
+  alone.Advance(40'000'000);
+  alone.DelayLoop(1);
+
+  // A recorded timeline, taken from a third PC at another moment.
+  HeadlessPc recorder(3600);
+  recorder.Randomize(9);
+  recorder.Advance(7'777'777);
+  const Timeline recorded = recorder.CurrentTimeline();
+  const double recordedClock = recorder.Clock();
+  const uint8_t recordedStatus = recorder.DisplayStatus();
+  const double recordedRandom = recorder.Random();
+
+  const Pc::SavedTimeline saved = pc.SaveTimeline();
+  pc.EnterTimeline(recorded);
+  EXPECT_EQ(pc.Clock(), recordedClock);
+  EXPECT_EQ(pc.DisplayStatus(), recordedStatus);
+  EXPECT_EQ(pc.Random(), recordedRandom);
+  const int64_t before = pc.Now();
+  pc.Advance(3'000'000);
+  pc.RestoreTimeline(saved);
+  // Simulated time only went on; the run's clock went on with it, its chance and its fraction
+  // as they were.
+  EXPECT_EQ(pc.Now(), before + 3'000'000);
+  alone.Advance(pc.Now() - alone.Now());
+  EXPECT_EQ(pc.GameNow(), alone.GameNow());
+  EXPECT_EQ(pc.Clock(), alone.Clock());
+  EXPECT_EQ(pc.Random(), alone.Random());
+  pc.DelayLoop(1);
+  alone.DelayLoop(1);
+  EXPECT_EQ(pc.Now(), alone.Now());
+}
+
+TEST(PcTimeline, TextReadsBackExactlyAndRefusesWhatNoRunHad) {
+  const Timeline t{123'456'789, 43200.5, 0.5, 0.75, 0x9e3779b97f4a7c15ULL};
+  Timeline back;
+  ASSERT_TRUE(ParseTimeline(TimelineText(t), back)) << TimelineText(t);
+  EXPECT_EQ(back.nowUs, t.nowUs);
+  EXPECT_EQ(back.startSeconds, t.startSeconds);
+  EXPECT_EQ(back.delayRemainderUs, t.delayRemainderUs);
+  EXPECT_EQ(back.videoRemainderUs, t.videoRemainderUs);
+  EXPECT_EQ(back.random, t.random);
+  for (const char* bad :
+       {"", "12 0x1p+0 0x0p+0 0x0p+0", "-5 0x0p+0 0x0p+0 0x0p+0 1", "5 0x0p+0 0x1p+0 0x0p+0 1",
+        "5 0x0p+0 0x0p+0 0x0p+0 1 more", "5 inf 0x0p+0 0x0p+0 1", "5 0x0p+0 nan 0x0p+0 1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParseTimeline(bad, back));
+  }
+}
+
 TEST(PcClock, StepsInWholeTicksAndNeverRunsBackwards) {
   for (const double start : {0.0, 12 * 3600.0, 86399.0}) {
     SCOPED_TRACE(testing::Message() << "switched on at " << start);

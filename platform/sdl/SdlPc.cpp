@@ -49,15 +49,6 @@ constexpr int64_t kKeepPlaceUs = 3'000'000;
 struct Unit {
   int w, h;
 };
-// A moment of simulated time as a key script writes it: seconds to the microsecond, so a
-// replay puts each key into the queue at the very call at which it came.
-std::string ScriptTime(int64_t us) {
-  char when[32];
-  std::snprintf(when, sizeof when, "%lld.%06lld", static_cast<long long>(us / 1'000'000),
-                static_cast<long long>(us % 1'000'000));
-  return when;
-}
-
 bool IsModifier(SDL_Scancode sc) {
   return (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_CAPSLOCK ||
          sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK ||
@@ -171,7 +162,46 @@ bool SdlPc::Open(std::string& error) {
 
 void SdlPc::SwitchOn(double secondsSinceMidnight) {
   SetStartTime(secondsSinceMidnight);
-  pacer_.Start(Now(), WallUs());
+  pacer_.Start(Now(), PacedUs(WallUs()));
+  // A replay's keys come from its recording from the start; the player's keys steer the replay.
+  if (settings_.replay) PlayScript(settings_.replay->keys, false);
+}
+
+int64_t SdlPc::PacedUs(int64_t wallUs) const {
+  return pacedBaseUs_ + (wallUs - speedWallBaseUs_) * speed_;
+}
+
+int64_t SdlPc::WallForPaced(int64_t pacedUs) const {
+  return speedWallBaseUs_ + (pacedUs - pacedBaseUs_ + speed_ - 1) / speed_;
+}
+
+void SdlPc::SetSpeed(int speed) {
+  if (speed == speed_) return;
+  const int64_t wall = WallUs();
+  pacedBaseUs_ = PacedUs(wall);
+  speedWallBaseUs_ = wall;
+  speed_ = speed;
+  // Notes played faster than the sound device plays them would only pile up: a fast replay is
+  // silent.
+  if (speaker_) speaker_->SetVolume(speed == 1 ? settings_.volume : 0);
+  SDL_SetWindowTitle(window_, speed == 1 ? "zoks" : speed == 2 ? "zoks (2x)" : "zoks (4x)");
+}
+
+void SdlPc::Note(std::string_view name, std::string_view value) {
+  if (settings_.record) *settings_.record << NoteLine(name, value) << std::flush;
+}
+
+bool SdlPc::Seen() const {
+  return !minimized_;
+}
+
+void SdlPc::TakeShotsDue() {
+  while (nextShot_ < settings_.shotsAt.size() && Now() >= settings_.shotsAt[nextShot_].atUs) {
+    const std::string& file = settings_.shotsAt[nextShot_].file;
+    std::string error;
+    if (!SaveScreenshot(*this, file, error)) std::cerr << "zoks: screenshot " << error << "\n";
+    ++nextShot_;
+  }
 }
 
 int64_t SdlPc::WallUs() const {
@@ -180,6 +210,10 @@ int64_t SdlPc::WallUs() const {
 }
 
 void SdlPc::Idle() {
+  // The pictures asked for at moments of simulated time are taken at the very call that gets
+  // there, as the headless PC takes them.
+  if (nextShot_ < settings_.shotsAt.size() && Now() >= settings_.shotsAt[nextShot_].atUs)
+    TakeShotsDue();
   // The cheap path of every platform call: most calls only count.
   if (pacer_.SyncDue(Now())) Sync();
 }
@@ -198,11 +232,12 @@ void SdlPc::ThrowIfQuit() {
 void SdlPc::Sync() {
   ThrowIfQuit();
   const int64_t wall = WallUs();
-  pacer_.CatchUp(Now(), wall);
+  pacer_.CatchUp(Now(), PacedUs(wall));
   if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
   PresentIfDue(WallUs());
   if (speaker_) speaker_->Publish(GetSpeaker(), Now());
-  if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), WallUs())) Rest(*until);
+  if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), PacedUs(WallUs())))
+    Rest(WallForPaced(*until));
   ThrowIfQuit();
 }
 
@@ -352,9 +387,9 @@ void SdlPc::WaitWhilePaused() {
     if (exposed_) Present(WallUs());
   }
   heldButton_.reset();
-  pacer_.Resume(Now(), WallUs());
+  pacer_.Resume(Now(), PacedUs(WallUs()));
   lastPumpUs_ = WallUs();
-  SDL_SetWindowTitle(window_, "zoks");
+  SDL_SetWindowTitle(window_, speed_ == 1 ? "zoks" : speed_ == 2 ? "zoks (2x)" : "zoks (4x)");
   exposed_ = true;  // the picture without the dimming, at once
 }
 
@@ -447,6 +482,11 @@ void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
     case SDL_CONTROLLERBUTTONDOWN:
       HandleButtonDown(event.cbutton.button, wallUs);
       break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+      // A click or a touch ends a demo; the game itself takes none.
+      PlayerActed();
+      break;
     case SDL_CONTROLLERBUTTONUP:
       if (heldButton_ && *heldButton_ == event.cbutton.button) heldButton_.reset();
       break;
@@ -475,6 +515,15 @@ void SdlPc::HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat && !IsModifier(sc)) pausedByKey_ = false;
     return;
   }
+  if (settings_.replay) {
+    HandleReplayKey(key);
+    return;
+  }
+  if (PlayingScript()) {
+    // A demo plays: any key ends it, and the game does not see the key.
+    if (!IsModifier(sc)) PlayerActed();
+    return;
+  }
   const std::optional<KeyPress> own = PcKeyForSdl(sc, key.keysym.sym, mod);
   // Combinations with Ctrl, Alt or the system key are nobody's action.
   const SdlBindings::KeyUse use = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
@@ -496,9 +545,37 @@ void SdlPc::HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
 }
 
+void SdlPc::HandleReplayKey(const SDL_KeyboardEvent& key) {
+  // The game plays from its recording; the player's keys steer the replay: the pause key, P or
+  // Space pause it, 1, 2 and 4 set its pace, Esc or Q leave.
+  if (key.repeat) return;
+  const SDL_Scancode sc = key.keysym.scancode;
+  const SdlBindings::KeyUse use = bindings_.ForKey(sc, key.keysym.sym);
+  if (sc == SDL_SCANCODE_P || sc == SDL_SCANCODE_SPACE ||
+      (use.what == SdlBindings::KeyUse::Act && use.action->pcKey.empty())) {
+    pausedByKey_ = true;
+  } else if (sc == SDL_SCANCODE_1 || sc == SDL_SCANCODE_KP_1) {
+    SetSpeed(1);
+  } else if (sc == SDL_SCANCODE_2 || sc == SDL_SCANCODE_KP_2) {
+    SetSpeed(2);
+  } else if (sc == SDL_SCANCODE_4 || sc == SDL_SCANCODE_KP_4) {
+    SetSpeed(4);
+  } else if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_Q) {
+    quitAsked_ = true;
+  }
+}
+
 void SdlPc::HandleButtonDown(uint8_t button, int64_t wallUs) {
   if (pausedByKey_) {
     pausedByKey_ = false;
+    return;
+  }
+  if (PlayingScript()) {
+    // A demo ends, a replay pauses.
+    if (settings_.replay)
+      pausedByKey_ = true;
+    else
+      PlayerActed();
     return;
   }
   const PlayerAction* action = bindings_.ForButton(button);

@@ -37,6 +37,9 @@ class SdlPc : public Pc {
   // Sets the time of day the PC's clock starts from.
   void SwitchOn(double secondsSinceMidnight);
 
+  void Note(std::string_view name, std::string_view value) override;
+  bool Seen() const override;
+
  protected:
   void Idle() override;
 
@@ -58,6 +61,13 @@ class SdlPc : public Pc {
   void HandleEvent(const SDL_Event& event, int64_t wallUs);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleButtonDown(uint8_t button, int64_t wallUs);
+  void HandleReplayKey(const SDL_KeyboardEvent& key);
+  // A replay runs at 1, 2 or 4 times the wall clock's pace: the pacer counts in paced time,
+  // the wall clock's microseconds times the pace since the pace was last set.
+  int64_t PacedUs(int64_t wallUs) const;
+  int64_t WallForPaced(int64_t pacedUs) const;
+  void SetSpeed(int speed);
+  void TakeShotsDue();
   void Deliver(KeyPress key);
   // Whether the window shows something other than the simulated screen now.
   bool FrameChanged(int64_t wallUs) const;
@@ -94,6 +104,10 @@ class SdlPc : public Pc {
   WallPacer pacer_;
   int64_t lastPumpUs_ = -1'000'000;
   int keysDelivered_ = 0;
+  int speed_ = 1;
+  int64_t pacedBaseUs_ = 0;
+  int64_t speedWallBaseUs_ = 0;
+  size_t nextShot_ = 0;  // the next of settings_.shotsAt
 
   // Presenting: at most once per display refresh; without vsync as soon as the frame changed,
   // with vsync just before the coming refresh (then the newest frame goes out with no time

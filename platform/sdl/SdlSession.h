@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/KeyScript.h"
 #include "platform/Pc.h"
 #include "platform/PictureFit.h"
 
@@ -51,6 +52,14 @@ struct SdlSettings {
   std::function<void(const WindowPlace&)> keepPlace;
   // SDL's game controller mappings to add, when the file is there ("" for none).
   std::string controllerMappings;
+  // A recording to replay: the game's keys come from it, the player's keys steer the replay.
+  const KeyScript* replay = nullptr;
+  // Pictures of the screen to take at moments of simulated time, as PNG files.
+  struct ShotAt {
+    int64_t atUs;
+    std::string file;
+  };
+  std::vector<ShotAt> shotsAt;  // in time order
 };
 
 // SDL's subsystems, up from a successful Start until the session ends.

@@ -1,8 +1,10 @@
-// Parsing and writing the headless key scripts.
-#include "platform/headless/KeyScript.h"
+// Parsing and writing key scripts and the notes of recordings.
+#include "platform/KeyScript.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,10 +26,51 @@ std::string Shown(std::string_view text) {
   return ShownText(text);
 }
 
+// A note: "# name: value", the name one word of letters, digits and dashes.
+void ReadNote(std::string_view line, std::vector<ScriptNote>& notes) {
+  size_t pos = 1;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  const size_t nameStart = pos;
+  while (pos < line.size() && (std::isalnum(static_cast<unsigned char>(line[pos])) ||
+                               line[pos] == '-' || line[pos] == '_'))
+    ++pos;
+  if (pos == nameStart || pos >= line.size() || line[pos] != ':') return;
+  const std::string_view name = line.substr(nameStart, pos - nameStart);
+  ++pos;
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  size_t end = line.size();
+  while (end > pos && IsBlank(line[end - 1])) --end;
+  notes.push_back({std::string(name), std::string(line.substr(pos, end - pos))});
+}
+
 }  // namespace
+
+const std::string* KeyScript::Note(std::string_view name) const {
+  for (const ScriptNote& note : notes) {
+    if (note.name == name) return &note.value;
+  }
+  return nullptr;
+}
+
+std::string NoteLine(std::string_view name, std::string_view value) {
+  std::string line = "# ";
+  line += name;
+  line += ": ";
+  line += value;
+  line += '\n';
+  return line;
+}
+
+std::string ScriptTime(int64_t us) {
+  char when[32];
+  std::snprintf(when, sizeof when, "%lld.%06lld", static_cast<long long>(us / 1'000'000),
+                static_cast<long long>(us % 1'000'000));
+  return when;
+}
 
 bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error) {
   script.keys.clear();
+  script.notes.clear();
   int lineNumber = 0;
   size_t start = 0;
   while (start <= text.size()) {
@@ -43,6 +86,7 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
       while (pos < line.size() && IsBlank(line[pos])) ++pos;
     };
     skipBlanks();
+    if (pos < line.size() && line[pos] == '#') ReadNote(line.substr(pos), script.notes);
     if (pos == line.size() || line[pos] == '#') {
       if (end == text.size()) break;
       continue;
