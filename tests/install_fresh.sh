@@ -44,7 +44,9 @@ done
 for program in zoks zoks-art; do
   sections=$(readelf -S -W "$prefix/bin/$program") || fail "readelf $program"
   grep -qE '\.symtab|\.debug_' <<<"$sections" && fail "the installed $program is not stripped"
-  readelf -S -W "$build/$program" | grep -q '\.debug_info' || fail "the build's $program has no debugging sections"
+  # (Read whole before grep looks: grep -q stopping early would fail readelf under pipefail.)
+  sections=$(readelf -S -W "$build/$program") || fail "readelf $build/$program"
+  grep -q '\.debug_info' <<<"$sections" || fail "the build's $program has no debugging sections"
 done
 HOME="$work/home" "$prefix/bin/zoks" --version >/dev/null || fail "the stripped zoks does not run"
 
