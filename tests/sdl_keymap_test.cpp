@@ -29,6 +29,10 @@ TEST(WindowKeys, SdlKeysBecomeThePcsPairs) {
       // A French keyboard: the key in the US Q's place is labelled A, and types the US A's pair.
       {"AZERTY a", SDL_SCANCODE_Q, SDLK_a, KMOD_NONE, KeyPress{'a', 0x1E}},
       {"AZERTY Shift+z", SDL_SCANCODE_W, SDLK_z, KMOD_SHIFT, KeyPress{'Z', 0x2C}},
+      // The French M lies where the US keyboard has ";": its label decides, as for letters.
+      {"AZERTY m", SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_NONE, KeyPress{'m', 0x32}},
+      {"AZERTY Shift+m", SDL_SCANCODE_SEMICOLON, SDLK_m, KMOD_SHIFT, KeyPress{'M', 0x32}},
+      {"AZERTY , where the US M is", SDL_SCANCODE_M, SDLK_COMMA, KMOD_NONE, KeyPress{'m', 0x32}},
       // A label that is no letter (a layout of another script): the key's US place decides.
       {"a key without a Latin label", SDL_SCANCODE_D, SDLK_UNKNOWN, KMOD_NONE, KeyPress{'d', 0x20}},
       // Other keys of the main block go by their place, whatever their label.
@@ -71,6 +75,49 @@ TEST(WindowKeys, SdlKeysBecomeThePcsPairs) {
       EXPECT_EQ(got->scan, c.want->scan);
     }
   }
+}
+
+// While the game takes typed text, the window reads the main block's keys from the layout's
+// text: the character the key shows, as a US keyboard would type it.
+TEST(WindowKeys, TypedTextBecomesThePcsPairs) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::optional<KeyPress> want;
+  };
+  const Case cases[] = {
+      {"m", "m", KeyPress{'m', 0x32}},
+      {"M", "M", KeyPress{'M', 0x32}},
+      {"a French top row's unshifted 1", "&", KeyPress{'&', 0x08}},
+      {"a French top row's shifted 1", "1", KeyPress{'1', 0x02}},
+      {"space", " ", pckey::kSpace},
+      {"tilde, the last printable character", "~", KeyPress{'~', 0x29}},
+      {"an accented letter is no character of the PC's", "\xC3\xA9", std::nullopt},
+      {"a Cyrillic letter", "\xD0\xB9", std::nullopt},
+      {"two characters at once", "ab", std::nullopt},
+      {"nothing", "", std::nullopt},
+      {"a control character", "\x7F", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<KeyPress> got = PcKeyForTypedText(c.text);
+    ASSERT_EQ(got.has_value(), c.want.has_value());
+    if (got) {
+      EXPECT_EQ(got->character, c.want->character);
+      EXPECT_EQ(got->scan, c.want->scan);
+    }
+  }
+}
+
+TEST(WindowKeys, TheMainBlockTypesTextAndTheOtherKeysDoNot) {
+  for (const SDL_Scancode typing : {SDL_SCANCODE_A, SDL_SCANCODE_Z, SDL_SCANCODE_1,
+                                    SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_SPACE, SDL_SCANCODE_SLASH})
+    EXPECT_TRUE(TypesText(typing)) << SDL_GetScancodeName(typing);
+  for (const SDL_Scancode key : {SDL_SCANCODE_KP_4, SDL_SCANCODE_RETURN, SDL_SCANCODE_BACKSPACE,
+                                 SDL_SCANCODE_LEFT, SDL_SCANCODE_F1, SDL_SCANCODE_ESCAPE})
+    EXPECT_FALSE(TypesText(key)) << SDL_GetScancodeName(key);
+  EXPECT_TRUE(LetterPlace(SDL_SCANCODE_Q));
+  EXPECT_FALSE(LetterPlace(SDL_SCANCODE_SEMICOLON));
 }
 
 }  // namespace

@@ -82,6 +82,21 @@ std::optional<uint8_t> ScanAt(SDL_Scancode place) {
 
 }  // namespace
 
+bool TypesText(SDL_Scancode scancode) {
+  return (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) || ScanAt(scancode);
+}
+
+bool LetterPlace(SDL_Scancode scancode) {
+  return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
+}
+
+std::optional<KeyPress> PcKeyForTypedText(std::string_view text) {
+  if (text.size() != 1) return std::nullopt;
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c < 0x20 || c >= 0x7F) return std::nullopt;
+  return KeyForCharacter(c);
+}
+
 std::optional<KeyPress> PcKeyForSdl(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod) {
   if (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return std::nullopt;
   const bool shift = (mod & KMOD_SHIFT) != 0;
@@ -93,7 +108,13 @@ std::optional<KeyPress> PcKeyForSdl(SDL_Scancode scancode, SDL_Keycode sym, uint
     if (sym >= SDLK_a && sym <= SDLK_z) letter = static_cast<char>(sym);
     return LetterKey(letter, shift != ((mod & KMOD_CAPS) != 0));
   }
-  if (const std::optional<uint8_t> scan = ScanAt(scancode)) return MainBlockKey(*scan, shift);
+  if (const std::optional<uint8_t> scan = ScanAt(scancode)) {
+    // A letter where the US keyboard has punctuation (the French M): the letter of the label.
+    if (sym >= SDLK_a && sym <= SDLK_z) {
+      return LetterKey(static_cast<char>(sym), shift != ((mod & KMOD_CAPS) != 0));
+    }
+    return MainBlockKey(*scan, shift);
+  }
   for (const FixedKey& fixed : kFixedKeys) {
     if (fixed.sdl == scancode) return fixed.key;
   }

@@ -294,6 +294,9 @@ void SdlPc::PumpEvents(int64_t wallUs, bool poll) {
   lastPumpUs_ = wallUs;
   SDL_Event event;
   while (poll && SDL_PollEvent(&event)) HandleEvent(event, wallUs);
+  // A key's text comes with it, among the same events: a key still waiting typed none.
+  SettleTypedKey();
+  FollowTyping();
   if (heldButton_ && wallUs >= nextRepeatUs_) {
     Deliver(heldKey_);
     nextRepeatUs_ += kRepeatUs;
@@ -393,8 +396,45 @@ void SdlPc::WaitWhilePaused() {
   exposed_ = true;  // the picture without the dimming, at once
 }
 
+void SdlPc::FollowTyping() {
+  const bool typing = Mode() == DisplayMode::Text || TypingText();
+  if (typing == textInput_) return;
+  textInput_ = typing;
+  if (typing) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+void SdlPc::SettleTypedKey() {
+  if (!awaitingText_) return;
+  awaitingText_ = false;
+  if (untypedKey_) Deliver(*untypedKey_);
+  untypedKey_.reset();
+}
+
+void SdlPc::HandleText(const char* text) {
+  // Text without a key pressed for it here (an input method's, the keypad's digits) is not
+  // taken: those keys were read as keys.
+  if (!awaitingText_) return;
+  awaitingText_ = false;
+  const std::optional<KeyPress> typed = PcKeyForTypedText(text);
+  if (typed) {
+    Deliver(*typed);
+  } else if (untypedKey_) {
+    Deliver(*untypedKey_);
+  }
+  untypedKey_.reset();
+}
+
 void SdlPc::HandleEvent(const SDL_Event& event, int64_t wallUs) {
+  // A key's text follows it at once; anything else first means it typed none.
+  if (event.type != SDL_TEXTINPUT) SettleTypedKey();
   switch (event.type) {
+    case SDL_TEXTINPUT:
+      HandleText(event.text.text);
+      break;
     case SDL_QUIT:
       // On Wayland a compositor that went away comes as a quit too.
       if (WaylandDisplayLost(window_)) EndForLostDisplay(*this);
@@ -538,7 +578,12 @@ void SdlPc::HandleKeyDown(const SDL_KeyboardEvent& key) {
   const bool typing = Mode() == DisplayMode::Text ||
                       (TypingText() && own &&
                        (own->character == ' ' || (own->character >= 'A' && own->character <= 'z')));
-  if (typing || use.what == SdlBindings::KeyUse::Own) {
+  if (typing && textInput_ && TypesText(sc)) {
+    // The layout's text for the key says what it types; a letter place's own letter stands in
+    // when the text is none the PC knows (a letter of another script).
+    awaitingText_ = true;
+    untypedKey_ = LetterPlace(sc) ? own : std::nullopt;
+  } else if (typing || use.what == SdlBindings::KeyUse::Own) {
     if (own) Deliver(*own);
   } else if (use.what == SdlBindings::KeyUse::Act) {
     Deliver(PcKeyForAction(*use.action));

@@ -60,6 +60,13 @@ class SdlPc : public Pc {
   void Rest(int64_t untilUs);
   void HandleEvent(const SDL_Event& event, int64_t wallUs);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
+  // Typed text for the key just pressed, while the game takes text.
+  void HandleText(const char* text);
+  // Starts or stops the window's text input as the game takes typed text or not, before the
+  // next events are looked at.
+  void FollowTyping();
+  // A key that typed no text the PC knows: its letter, if its place has one.
+  void SettleTypedKey();
   void HandleButtonDown(uint8_t button, int64_t wallUs);
   void HandleReplayKey(const SDL_KeyboardEvent& key);
   // A replay runs at 1, 2 or 4 times the wall clock's pace: the pacer counts in paced time,
@@ -129,6 +136,12 @@ class SdlPc : public Pc {
   // Window state.
   bool focusLost_ = false;
   bool pausedByKey_ = false;  // the pause key: until any key or button
+  // While the game takes typed text (the start-up question, a name) the keys of the main block
+  // are read from the text the layout gives; a key pressed waits here for its text, with the
+  // pair it gives if no text the PC knows comes.
+  bool textInput_ = false;
+  bool awaitingText_ = false;
+  std::optional<KeyPress> untypedKey_;
   bool minimized_ = false;
   bool quitAsked_ = false;
   bool quitThrown_ = false;
