@@ -16,8 +16,13 @@ const kLoads = 7;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function transferSize() {
-  let raw = 0, gzip = 0, brotli = 0;
+  let raw = 0, gzip = 0, brotli = 0, made = 0;
   for (const name of fs.readdirSync(siteDir).sort()) {
+    // The compressed copies make web writes: what a server sends in their place.
+    if (/\.(gz|br)$/.test(name)) {
+      if (name.endsWith('.br')) made += fs.statSync(path.join(siteDir, name)).size;
+      continue;
+    }
     const bytes = fs.readFileSync(path.join(siteDir, name));
     const g = zlib.gzipSync(bytes, { level: 9 }).length;
     const b = zlib.brotliCompressSync(bytes).length;
@@ -27,7 +32,7 @@ function transferSize() {
     brotli += b;
   }
   console.log(`transfer size: ${raw} bytes raw, ${gzip} gzip -9, ${brotli} brotli ` +
-    `(goal: under 1,000,000 compressed)`);
+    `(goal: under 300,000 compressed); the brotli copies make web wrote: ${made} bytes`);
 }
 
 function startServer() {
@@ -43,6 +48,29 @@ function startServer() {
     });
     server.on('exit', (code) => reject(new Error(`the file server ended with ${code}`)));
   });
+}
+
+// Processor seconds the browser and every process it started have used so far (Linux's /proc).
+function browserCpuSeconds(browser) {
+  const tick = 100; // USER_HZ
+  const children = {};
+  for (const pid of fs.readdirSync('/proc').filter((n) => /^[0-9]+$/.test(n))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      children[pid] = { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) };
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  const root = String(browser.process().pid);
+  const within = (pid) => {
+    for (let p = pid; p && children[p]; p = children[p].parent) if (p === root) return true;
+    return false;
+  };
+  let ticks = 0;
+  for (const pid of Object.keys(children)) if (within(pid)) ticks += children[pid].ticks;
+  return ticks / tick;
 }
 
 async function main() {
@@ -79,6 +107,15 @@ async function main() {
     await page.keyboard.type('c');
     await page.keyboard.press('Enter');
     await sleep(3000);
+    // The title, unchanging after the keys that allowed sound: the whole browser's processor
+    // time (the page, its audio, the compositor), from the system's own count.
+    const title0 = browserCpuSeconds(browser);
+    const titleT0 = Date.now();
+    await sleep(10000);
+    const titleWall = (Date.now() - titleT0) / 1000;
+    console.log(`the title: the browser busy ${((browserCpuSeconds(browser) - title0) / titleWall)
+      .toFixed(4)} s per wall s over ${titleWall.toFixed(1)} s; the audio ` +
+      `${await page.evaluate(() => window.zoksTest.audioState())}`);
     await page.keyboard.press('Enter');
     await sleep(1000);
     const cdp = await context.newCDPSession(page);

@@ -253,6 +253,11 @@ EMSCRIPTEN_KEEPALIVE int zoks_web_key(int flags) {
   return zoks::BrowserKeepsKey(event.code) ? 2 : 1;
 }
 
+// 1 while the score board takes a name: the page then offers its text field (touch screens).
+EMSCRIPTEN_KEEPALIVE int zoks_web_typing() {
+  return zoks::gPage && zoks::gPage->TypingText() ? 1 : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE void zoks_web_frame() {
   if (zoks::gPage) zoks::gPage->Present();
 }

@@ -40,11 +40,38 @@ Module.zoksPage = (function () {
     sounds: [], // the first pieces: their simulated start times and their samples
     paused: false,
     ended: null,
+    keys: [], // the codes of the first keys handed to the game
+    audioSuspends: 0, // times the audio was put to rest with nothing more to play
+    audioResumes: 0, // times it was woken for a sound
   };
 
+  // The bar under the picture holds one short line; the whole text is its tooltip.
   function say(text) {
     statusLine.textContent = text;
+    statusLine.title = text;
   }
+
+  // What the browser's refusal means for the player, in plain words.
+  function plainReason(error) {
+    const name = error && error.name;
+    if (name === 'QuotaExceededError') return 'the browser\'s storage for this page is full';
+    if (name === 'SecurityError') return 'this browser keeps no files for the page';
+    return 'the browser refused them';
+  }
+  let trouble = ''; // what the page said about the player's files, kept until the game ends
+  function sayTrouble(text) {
+    trouble = text;
+    say(text);
+  }
+
+  // The sound the player chose (the settings' no-sound and volume): off, and how loud.
+  let soundOn = true;
+  let loudness = 0.7;
+  let gain = null;
+  // The audio clock's time at which the last sound handed to Web Audio ends; the audio rests
+  // (suspended, costing nothing) once it has passed, until the next sound.
+  let soundEndsAt = 0;
+  let quietTimer = null;
 
   // Browsers let a page make sound only after the player did something on it.
   function startAudio() {
@@ -53,13 +80,34 @@ Module.zoksPage = (function () {
     if (!audio) {
       try {
         audio = new Context();
+        gain = audio.createGain();
+        gain.gain.value = loudness;
+        gain.connect(audio.destination);
       } catch (e) {
         console.warn('zoks: no sound: ' + e);
+        audio = null;
         return;
       }
+      // Made in the player's gesture the audio runs; with nothing to play yet, it rests soon.
+      restWhenQuiet();
     }
-    if (audio.state === 'suspended' && !document.hidden) audio.resume();
     if (statusLine.textContent === kSoundHint) say('');
+  }
+
+  // Suspends the audio once everything handed to it has been played.
+  function restWhenQuiet() {
+    clearTimeout(quietTimer);
+    if (!audio) return;
+    const left = Math.max(0, soundEndsAt - audio.currentTime);
+    quietTimer = setTimeout(function () {
+      if (audio.state !== 'running') return;
+      if (audio.currentTime < soundEndsAt) {
+        restWhenQuiet();
+        return;
+      }
+      audio.suspend();
+      test.audioSuspends++;
+    }, left * 1000 + 250);
   }
 
   function onKey(event) {
@@ -73,6 +121,9 @@ Module.zoksPage = (function () {
       (event.shiftKey ? 1 : 0) |
       (event.getModifierState && event.getModifierState('CapsLock') ? 2 : 0) |
       (event.ctrlKey || event.altKey || event.metaKey ? 4 : 0);
+    // Typed into the page's own fields (the name field, the settings), a key is theirs.
+    if (event.target && event.target.closest && event.target.closest('input, select, #settings'))
+      return;
     const taken = passKey(event.code, event.key, flags);
     // Arrows and Space would scroll the page, F1 would open the browser's help, F3 its find
     // bar, Tab would move the focus to the button.
@@ -84,6 +135,8 @@ Module.zoksPage = (function () {
   // promise then, so the export is called directly, with the texts in the game's key buffer.
   const encoder = new TextEncoder();
   function passKey(code, key, flags) {
+    if (!running || hasEnded) return 0;
+    if (test.keys.length < 1000) test.keys.push(code);
     const buffer = Module._zoks_web_key_buffer();
     const half = Module._zoks_web_key_buffer_half();
     // (No destructuring here: emscripten's optimizer reads older JavaScript.)
@@ -106,9 +159,8 @@ Module.zoksPage = (function () {
 
   function onVisibility() {
     if (document.hidden) keepScores();
-    if (!audio) return;
-    if (document.hidden) audio.suspend();
-    else audio.resume();
+    // Hidden, the audio rests; shown again, it wakes for the next sound.
+    if (audio && document.hidden) audio.suspend();
   }
 
   // The player's files live in the game's memory (emscripten's file system) and are kept in
@@ -129,9 +181,32 @@ Module.zoksPage = (function () {
     return bytes;
   }
 
+  // A kept file's damaged text is copied under this prefix and its name before the game's next
+  // save replaces it, so that nothing the browser held is lost: zoks-damaged/Score.dat.
+  const kDamagedPrefix = 'zoks-damaged/';
+  // The longest text a kept file may have: far more than any of the game's files.
+  const kMaxKeptText = 256 * 1024;
+  // The files whose size the game knows: a score table is five records of 14 bytes.
+  const kFileBytes = { 'Score.dat': 70 };
+
+  // Keeps a copy of a damaged entry's text aside and says so on the page.
+  function keepAside(store, name, text, what) {
+    let aside = true;
+    try {
+      if (store.getItem(kDamagedPrefix + name) !== text) store.setItem(kDamagedPrefix + name, text);
+    } catch (e) {
+      aside = false;
+    }
+    console.warn('zoks: the kept ' + name + ' ' + what + (aside ? '; its text is kept under ' +
+      kDamagedPrefix + name : '; its text could not be kept aside'));
+    sayTrouble('The kept scores were damaged' + (aside ? ' (a copy is kept aside).' : '.'));
+  }
+
   // Storage into memory: every file kept for the player's folder. Throws when the browser keeps
-  // nothing for the page. An entry that is not base64 is left out: the game goes on with the
-  // copy it holds, none at first, and its next save replaces the entry.
+  // nothing for the page. A damaged entry is copied aside and said on the page: one that is not
+  // base64 or is far too long is left out (the game goes on with the copy it holds, none at
+  // first, and its next save replaces the entry); a table of the wrong size is read as the game
+  // reads such a file.
   function readFiles() {
     const store = window.localStorage;
     for (let i = 0; i < store.length; ++i) {
@@ -139,12 +214,21 @@ Module.zoksPage = (function () {
       if (key === null || !key.startsWith(kKeyPrefix)) continue;
       const name = key.slice(kKeyPrefix.length);
       if (!/^[^/]+$/.test(name) || name === '.' || name === '..') continue;
+      const text = store.getItem(key);
+      if (text === null) continue;
+      if (text.length > kMaxKeptText) {
+        keepAside(store, name, text, 'is ' + text.length + ' characters long and left out');
+        continue;
+      }
       let bytes;
       try {
-        bytes = decode(store.getItem(key));
+        bytes = decode(text);
       } catch (e) {
-        console.warn('zoks: the kept ' + name + ' is damaged and left out: ' + e);
+        keepAside(store, name, text, 'is not base64 and left out');
         continue;
+      }
+      if (kFileBytes[name] !== undefined && bytes.length !== kFileBytes[name]) {
+        keepAside(store, name, text, 'has ' + bytes.length + ' bytes, not ' + kFileBytes[name]);
       }
       FS.writeFile(kPlayerFolder + '/' + name, bytes);
     }
@@ -170,7 +254,7 @@ Module.zoksPage = (function () {
 
   function reportWrite(error) {
     if (!error) return;
-    say('The scores could not be kept in this browser (' + error + ').');
+    sayTrouble('Scores not kept: ' + plainReason(error) + '.');
     console.warn('zoks: the scores could not be kept in this browser: ' + error);
   }
 
@@ -240,13 +324,31 @@ Module.zoksPage = (function () {
     else if (frame.requestFullscreen) frame.requestFullscreen();
   });
 
+  // This build's files are asked for with its version (index.html), so that a cache anywhere
+  // between keeps them as long as it likes and a new build is fetched afresh.
+  if (Module.zoksVersion) {
+    Module.locateFile = function (path) {
+      return path + '?v=' + Module.zoksVersion;
+    };
+    // The service worker keeps the page's files for playing with the network gone.
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+      window.addEventListener('load', function () {
+        navigator.serviceWorker.register('sw.js').catch(function (e) {
+          console.warn('zoks: the page cannot be kept for playing offline: ' + e);
+        });
+      });
+    }
+  }
+
   Module.print = function (text) {
     console.log(text);
   };
   Module.printErr = function (text) {
-    // The game's own warnings (damaged artwork, trouble with the scores) belong on the page.
+    // The game's own warnings (damaged artwork, trouble with the scores) belong on the page, in
+    // short: the page's own folders mean nothing to the player.
     console.warn(text);
-    say(text);
+    const gist = text.replace(/^zoks: (warning: )?/, '').replace(/[;:(].*$/, '').trim();
+    sayTrouble(gist.charAt(0).toUpperCase() + gist.slice(1) + '.');
   };
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
@@ -256,14 +358,15 @@ Module.zoksPage = (function () {
     try {
       readFiles();
     } catch (e) {
-      saveTrouble = 'This browser does not keep files for the page (' + e + '); ' +
-        'the scores of this visit will not be kept.';
-      console.warn('zoks: ' + saveTrouble);
+      saveTrouble = 'Scores not kept: ' + plainReason(e) + '.';
+      console.warn('zoks: the browser keeps no files for the page (' + e + '); the scores of ' +
+        'this visit will not be kept');
     }
   });
   Module.onRuntimeInitialized = function () {
     running = true;
-    say(saveTrouble || kSoundHint);
+    if (saveTrouble) sayTrouble(saveTrouble);
+    else if (!trouble) say(kSoundHint);
     requestAnimationFrame(onFrame);
   };
 
@@ -271,13 +374,41 @@ Module.zoksPage = (function () {
     speed: function () {
       return speed;
     },
+    // Whether sound reaches the player: the page was allowed to make sound, the player wants
+    // it, and the tab is shown. The audio may be resting: it wakes for the next sound.
     audioRunning: function () {
-      return audio !== null && audio.state === 'running' && !document.hidden;
+      return audio !== null && audio.state !== 'closed' && soundOn && !document.hidden;
+    },
+    // The settings' sound: on or off, and its loudness from 0 to 100.
+    setSound: function (on) {
+      soundOn = on;
+    },
+    setVolume: function (volume) {
+      loudness = Math.min(100, Math.max(0, volume)) / 100;
+      if (gain) gain.gain.value = loudness;
+    },
+    // Hands a key to the game as the keyboard would (the touch controls, the gamepad): 0 when
+    // the game does not take it.
+    key: function (code, key) {
+      startAudio();
+      return passKey(code, key, 0);
+    },
+    // Whether the game is taking a name now, typed at the score board.
+    typing: function () {
+      return running && !hasEnded && Module._zoks_web_typing() === 1;
+    },
+    // Whether the game runs, and has not ended.
+    playing: function () {
+      return running && !hasEnded;
     },
     // Plays a piece of the speaker's samples at the moment of the simulated clock it belongs
     // to, a little later than the game made it so that pieces follow each other without gaps.
     play: function (samples, rate, atSeconds) {
       if (!page.audioRunning()) return;
+      if (audio.state === 'suspended') {
+        audio.resume();
+        test.audioResumes++;
+      }
       let when = atSeconds + audioOffset;
       const now = audio.currentTime;
       if (audioOffset === null || when < now + 0.005 || when > now + 0.5) {
@@ -289,8 +420,10 @@ Module.zoksPage = (function () {
       for (let i = 0; i < samples.length; ++i) channel[i] = samples[i] / 32768;
       const source = audio.createBufferSource();
       source.buffer = buffer;
-      source.connect(audio.destination);
+      source.connect(gain);
       source.start(when);
+      soundEndsAt = Math.max(soundEndsAt, when + samples.length / rate);
+      restWhenQuiet();
       test.soundPieces++;
       if (test.sounds.length < 100) test.sounds.push({ at: atSeconds, samples: Array.from(samples) });
     },
@@ -345,8 +478,9 @@ Module.zoksPage = (function () {
     ended: function (status) {
       hasEnded = true;
       test.ended = status;
-      const kept = statusLine.textContent.startsWith('The scores could not');
-      if (!kept) say('The game has ended. Press a key or click to play again.');
+      // Trouble with the scores stays said, with the way back into the game after it.
+      say(trouble ? trouble + ' Press a key to play again.'
+        : 'The game has ended. Press a key or click to play again.');
     },
   };
 
@@ -358,6 +492,11 @@ Module.zoksPage = (function () {
     scoreKey: kKeyPrefix + 'Score.dat',
     running: function () {
       return running;
+    },
+    // 'none' before the player allowed sound, else the audio context's state: 'running' or,
+    // at rest, 'suspended'.
+    audioState: function () {
+      return audio ? audio.state : 'none';
     },
     status: function () {
       return statusLine.textContent;

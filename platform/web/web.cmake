@@ -32,6 +32,7 @@ add_custom_target(zoks_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.built)
 
 set(ZOKS_WEB_JS_LIBRARY ${CMAKE_SOURCE_DIR}/platform/web/web_library.js)
 set(ZOKS_WEB_PAGE_JS ${CMAKE_SOURCE_DIR}/platform/web/page.js)
+set(ZOKS_WEB_CONTROLS_JS ${CMAKE_SOURCE_DIR}/platform/web/controls.js)
 # The run's shared set-up, and the page's program.
 foreach(name Run GameFiles web_main)
   list(APPEND ZOKS_WEB_SOURCES ${CMAKE_SOURCE_DIR}/app/${name}.cpp)
@@ -41,7 +42,8 @@ target_include_directories(zoks_web PRIVATE ${CMAKE_SOURCE_DIR})
 add_dependencies(zoks_web zoks_web_art)
 set_target_properties(zoks_web PROPERTIES
   OUTPUT_NAME zoks SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${ZOKS_SITE_DIR}
-  LINK_DEPENDS "${ZOKS_WEB_JS_LIBRARY};${ZOKS_WEB_PAGE_JS};${CMAKE_BINARY_DIR}/art.built")
+  LINK_DEPENDS
+  "${ZOKS_WEB_JS_LIBRARY};${ZOKS_WEB_PAGE_JS};${ZOKS_WEB_CONTROLS_JS};${CMAKE_BINARY_DIR}/art.built")
 target_link_options(zoks_web PRIVATE
   -sENVIRONMENT=web
   # The game's busy waits sleep into the browser and come back (see platform/web/WebPc.h).
@@ -49,7 +51,23 @@ target_link_options(zoks_web PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[ccall]
   --js-library ${ZOKS_WEB_JS_LIBRARY}
-  --pre-js ${ZOKS_WEB_PAGE_JS}
+  # (SHELL: keeps CMake from folding the two --pre-js into one.)
+  "SHELL:--pre-js ${ZOKS_WEB_PAGE_JS}"
+  "SHELL:--pre-js ${ZOKS_WEB_CONTROLS_JS}"
   "SHELL:--embed-file ${ZOKS_WEB_ART_DIR}@/art")
 
-configure_file(${CMAKE_SOURCE_DIR}/platform/web/index.html ${ZOKS_SITE_DIR}/index.html COPYONLY)
+# The rest of the site, after each build of the game: the icons (drawn from the zoks, as the
+# window's are), then the page, its offline cache and app manifest with this build's version,
+# and the compressed copies (platform/web/site.cmake).
+set(ZOKS_WEB_SITE_SOURCES index.html sw.js manifest.webmanifest site.cmake)
+list(TRANSFORM ZOKS_WEB_SITE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/platform/web/)
+add_custom_command(
+  OUTPUT ${ZOKS_SITE_DIR}/version.txt
+  COMMAND ${ZOKS_ART_TOOL} icon ${ZOKS_WEB_ART_DIR} 192 ${ZOKS_SITE_DIR}/icon-192.png
+  COMMAND ${ZOKS_ART_TOOL} icon ${ZOKS_WEB_ART_DIR} 512 ${ZOKS_SITE_DIR}/icon-512.png
+  COMMAND ${ZOKS_ART_TOOL} icon ${ZOKS_WEB_ART_DIR} 32 ${ZOKS_SITE_DIR}/favicon.png
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ZOKS_SITE_DIR} -DSOURCE=${CMAKE_SOURCE_DIR}/platform/web
+          -P ${CMAKE_SOURCE_DIR}/platform/web/site.cmake
+  DEPENDS zoks_web ${ZOKS_WEB_SITE_SOURCES} ${CMAKE_BINARY_DIR}/art.built
+  COMMENT "Making the web page's site: icons, version, offline cache, compressed copies")
+add_custom_target(zoks_web_site ALL DEPENDS ${ZOKS_SITE_DIR}/version.txt)

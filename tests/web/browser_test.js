@@ -6,7 +6,9 @@
 // of), the name still on the board after a reload, a game named and Y answered kept when the tab
 // is hidden and reloaded, an entry kept when the page is reloaded, closed or left with no hiding
 // first, another tab's table read when the page comes back from the back/forward cache, and no
-// console error.
+// console error; real keys kept from the browser in a headed Chromium; a French keyboard's
+// letters; a game played by taps on a phone; the gamepad; the page offline and installable; the
+// status line; the settings panel; the audio at rest when nothing plays.
 // Args: SITE_DIR NATIVE_BUILD_DIR [PART]. Needs playwright-core on NODE_PATH.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
@@ -293,7 +295,7 @@ function firstGame() {
 
 // A fresh browser profile (its own storage) with one page, which collects console errors; its
 // address asks for the game's PC to run at `pageSpeed`.
-async function openPage(pageSpeed = kTestSpeed) {
+async function openPage(pageSpeed = kTestSpeed, contextOptions = {}, base = null) {
   if (!browser) {
     const { chromium } = require('playwright-core');
     const root = typeof process.getuid === 'function' && process.getuid() === 0;
@@ -305,7 +307,8 @@ async function openPage(pageSpeed = kTestSpeed) {
     });
   }
   if (!port) port = await startServer();
-  const context = await browser.newContext({ viewport: { width: 1700, height: 1300 } });
+  const context = await browser.newContext({ viewport: { width: 1700, height: 1300 },
+    ...contextOptions });
   const problems = [];
   // Every page of the profile: a tab opened later by the test is watched as the first one is.
   context.on('page', (page) => {
@@ -316,7 +319,8 @@ async function openPage(pageSpeed = kTestSpeed) {
   });
   const page = await context.newPage();
   speed = pageSpeed;
-  const url = `http://127.0.0.1:${port}/?seed=${kSeed}` + (speed === 1 ? '' : `&speed=${speed}`);
+  const url = `${base || `http://127.0.0.1:${port}/`}?seed=${kSeed}` +
+    (speed === 1 ? '' : `&speed=${speed}`);
   const done = async () => {
     check(problems.length === 0, problems.join('\n'));
     await context.close();
@@ -652,6 +656,94 @@ async function typeFrench(page, text) {
   }
 }
 
+
+// --- The page on phones, the gamepad, offline, the settings --------------------------------
+
+// A file server of its own for a folder, which a test may stop (the network gone).
+function serveFolder(dir) {
+  return new Promise((resolve, reject) => {
+    const proc = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+      '--directory', dir], { stdio: ['ignore', 'pipe', 'ignore'] });
+    process.on('exit', () => proc.kill());
+    let said = '';
+    proc.stdout.on('data', (chunk) => {
+      said += chunk;
+      const m = said.match(/port (\d+)/);
+      if (m) resolve({ proc, base: `http://127.0.0.1:${m[1]}/` });
+    });
+    proc.on('exit', (code) => reject(new Error(`the file server ended with ${code}`)));
+    setTimeout(() => reject(new Error('the file server named no port')), 10000);
+  });
+}
+
+// The boxes of the page's visible parts, and whether any two overlap or one leaves the view.
+async function layoutTrouble(page) {
+  return page.evaluate(() => {
+    const parts = [document.getElementById('screen'), ...document.querySelectorAll('.pad button'),
+      ...document.querySelectorAll('#bar > *')].filter((e) => e.getClientRects().length &&
+      getComputedStyle(e).display !== 'none');
+    const boxes = parts.map((e) => ({ what: e.id || e.getAttribute('aria-label') || e.textContent,
+      r: e.getBoundingClientRect() }));
+    const trouble = [];
+    for (const b of boxes) {
+      if (b.r.left < 0 || b.r.top < 0 || b.r.right > innerWidth + 0.5 || b.r.bottom > innerHeight + 0.5)
+        trouble.push(`${b.what} leaves the view`);
+    }
+    for (let i = 0; i < boxes.length; ++i) {
+      for (let j = i + 1; j < boxes.length; ++j) {
+        const a = boxes[i].r, b = boxes[j].r;
+        if (a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
+            b.top < a.bottom - 0.5) trouble.push(`${boxes[i].what} overlaps ${boxes[j].what}`);
+      }
+    }
+    return { trouble, parts: boxes.length };
+  });
+}
+
+// The phone's own ways of moving the page are off: no scrolling, zooming or going back.
+async function checkNoPageGestures(page) {
+  const styles = await page.evaluate(() => ['html', 'body', '#screen'].map((s) => {
+    const style = getComputedStyle(document.querySelector(s));
+    return { s, touch: style.touchAction, overscroll: style.overscrollBehaviorX };
+  }));
+  for (const { s, touch, overscroll } of styles) {
+    check(touch === 'none', `${s} has touch-action ${touch}`);
+    check(s === '#screen' || overscroll === 'none', `${s} has overscroll-behavior ${overscroll}`);
+  }
+}
+
+// A swipe on the page through the browser's touch input, from (x0, y0) to (x1, y1).
+async function swipe(cdp, x0, y0, x1, y1) {
+  const point = (x, y) => [{ x, y, id: 1 }];
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x0, y0) });
+  for (let k = 1; k <= 5; ++k) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove',
+      touchPoints: point(x0 + (x1 - x0) * k / 5, y0 + (y1 - y0) * k / 5) });
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// The keys the page handed to the game since `from`.
+async function keysSince(page, from) {
+  return page.evaluate((n) => window.zoksTest.state.keys.slice(n), from);
+}
+
+// A gamepad the page's tests hold: the browser's getGamepads gives it, its buttons as the test
+// sets them (window.zoksPad.set(button, pressed)).
+function fakeGamepad() {
+  window.zoksPad = {
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
+    set(button, pressed) {
+      this.buttons[button] = { pressed, value: pressed ? 1 : 0 };
+    },
+  };
+  const pad = { index: 0, id: 'test pad', connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+    get buttons() {
+      return window.zoksPad.buttons;
+    } };
+  navigator.getGamepads = () => [pad, null, null, null];
+}
+
 // The parts below are independent of one another: each is a test of its own (its name the
 // third argument; without one, all of them run in turn), with a browser profile of its own.
 const parts = {
@@ -812,8 +904,9 @@ const parts = {
       };
     });
     const refused = await nameAndLeave(page, 'Second');
-    check(/could not be kept.*no room left/.test(refused),
-      `after a refused save the page says: ${refused}`);
+    // In plain words, not the browser's own, with the way back into the game after them.
+    check(refused === 'Scores not kept: the browser\'s storage for this page is full. ' +
+      'Press a key to play again.', `after a refused save the page says: ${refused}`);
     console.log(`a refused save is said on the page: ${refused}`);
     await done();
   },
@@ -891,6 +984,314 @@ const parts = {
     check(names.includes('Mamie       '), `the name typed on a French keyboard was kept as: ` +
       names.join('|'));
     console.log(`French keys: M answered the monochrome title; the board kept ${names.join('|')}`);
+    await done();
+  },
+
+  // 10. A phone held upright (390 x 844), played by taps alone: the question answered, a game
+  // dropped to the score board, a name typed in the text field, N; the table keeps the name.
+  // Then held sideways (844 x 390): the controls lie beside the picture; a swipe on the well
+  // moves the column and a tap turns it.
+  async touch() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
+    const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+    const { context, page, url, done } = await openPage(kTestSpeed, phone);
+    await page.goto(url);
+    await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+    const upright = await layoutTrouble(page);
+    check(upright.parts >= 14 && upright.trouble.length === 0,
+      `upright: ${upright.parts} parts shown; ${upright.trouble.join('; ')}`);
+    await checkNoPageGestures(page);
+    await page.evaluate((bytes) => {
+      FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
+    }, Array.from(lowTable()));
+    await page.tap('#pad-keys [data-key="c"]');
+    await page.tap('#pad-keys [data-action="enter"]');
+    await waitForFrame(page, first.title, 'the title, by taps', gameSeconds(10));
+    await page.tap('#pad-keys [data-action="enter"]');
+    await sleep(gameMs(2000));
+    for (let i = 0; i < kDowns; ++i) {
+      await page.tap('#pad-move [data-action="drop"]');
+      await sleep(gameMs(1000));
+    }
+    await waitForFrame(page, first.board, 'the score board, by taps', gameSeconds(30));
+    await waitFor(page, 'the name field', () => document.body.classList.contains('naming'), 5);
+    await page.tap('#name-field');
+    check(await page.evaluate(() => document.activeElement.id === 'name-field'),
+      'a tap on the name field does not give it the focus');
+    await page.keyboard.type('Webby');
+    await page.keyboard.press('Enter');
+    await sleep(gameMs(4000)); // the letters' colour animation
+    await page.tap('#pad-keys [data-key="n"]');
+    await waitFor(page, 'the end of the game', () => window.zoksTest.state.ended !== null,
+      gameSeconds(15));
+    const names = namesOf(await storedTable(page));
+    check(names.includes('Webby       '), `the table kept after taps: ${names.join('|')}`);
+    console.log(`upright: a game by taps, the name typed; the table kept ${names.join('|')}`);
+
+    await page.setViewportSize({ width: 844, height: 390 });
+    await page.reload();
+    await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+    const sideways = await layoutTrouble(page);
+    check(sideways.parts >= 14 && sideways.trouble.length === 0,
+      `sideways: ${sideways.parts} parts shown; ${sideways.trouble.join('; ')}`);
+    const beside = await page.evaluate(() => {
+      const screen = document.getElementById('screen').getBoundingClientRect();
+      const move = document.getElementById('pad-move').getBoundingClientRect();
+      const keys = document.getElementById('pad-keys').getBoundingClientRect();
+      return move.right <= screen.left && keys.left >= screen.right;
+    });
+    check(beside, 'sideways the controls are not beside the picture');
+    await page.tap('#pad-keys [data-key="c"]');
+    await page.tap('#pad-keys [data-action="enter"]');
+    await waitForFrame(page, first.title, 'the title, sideways', gameSeconds(10));
+    await page.tap('#pad-keys [data-action="enter"]');
+    await sleep(gameMs(2000));
+    const box = await page.locator('#screen').boundingBox();
+    const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+    const cell = box.width * 15 / 320;
+    const cdp = await context.newCDPSession(page);
+    const cases = [
+      { what: 'a swipe two cells left', from: [cx, cy], to: [cx - 2 * cell, cy],
+        keys: ['ArrowLeft', 'ArrowLeft'] },
+      { what: 'a swipe a cell right', from: [cx, cy], to: [cx + cell, cy + 3], keys: ['ArrowRight'] },
+      { what: 'a tap', from: [cx, cy], to: [cx, cy], keys: ['Space'] },
+      { what: 'a swipe down', from: [cx, cy - 40], to: [cx + 5, cy + 40], keys: ['ArrowDown'] },
+    ];
+    for (const c of cases) {
+      const from = (await page.evaluate(() => window.zoksTest.state.keys.length));
+      await swipe(cdp, c.from[0], c.from[1], c.to[0], c.to[1]);
+      await sleep(100);
+      const got = await keysSince(page, from);
+      check(JSON.stringify(got) === JSON.stringify(c.keys),
+        `${c.what} gave the keys ${got.join(' ')}, not ${c.keys.join(' ')}`);
+    }
+    console.log('sideways: the controls beside the picture; swipes and a tap gave their keys');
+    await done();
+  },
+
+  // 11. The gamepad, through the browser's Gamepad API: each of the window's default buttons
+  // gives its action's key, a held d-pad repeats as a held key does, A does not.
+  async gamepad() {
+    const { page, url, done } = await openPage();
+    await page.addInitScript(fakeGamepad);
+    await page.goto(url);
+    await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+    // The page's table is the window's defaults (platform/Actions.h).
+    const source = fs.readFileSync(path.join(__dirname, '..', '..', 'platform', 'Actions.h'),
+      'utf8');
+    const table = await page.evaluate(() => ({ actions: Module.zoksControls.actions,
+      names: Module.zoksControls.buttonNames }));
+    const pcKeyCode = { Left: 'ArrowLeft', Right: 'ArrowRight', Down: 'ArrowDown', Up: 'ArrowUp',
+      Space: 'Space', Enter: 'Enter', Esc: 'Escape', F1: 'F1' };
+    let rows = 0;
+    for (const m of source.matchAll(/\{"([a-z-]+)", "([^"]*)", (true|false), "[^"]*", "([^"]*)"/g)) {
+      const [, name, pcKey, repeats, button] = m;
+      if (!pcKey) continue; // the pause: no key of the game's
+      ++rows;
+      const mine = table.actions[name];
+      check(mine, `the page has no action ${name}`);
+      check(mine.code === (pcKeyCode[pcKey] || `Key${pcKey.toUpperCase()}`),
+        `${name}: the page gives ${mine.code} for the game's ${pcKey}`);
+      check(mine.repeats === (repeats === 'true'), `${name}: repeats ${mine.repeats}`);
+      check(table.names[mine.button] === button,
+        `${name}: the page's button is ${table.names[mine.button]}, the window's ${button}`);
+    }
+    check(rows === Object.keys(table.actions).length, `${rows} actions in Actions.h, ` +
+      `${Object.keys(table.actions).length} on the page`);
+    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
+    const press = async (button, ms) => {
+      const from = await page.evaluate(() => window.zoksTest.state.keys.length);
+      await page.evaluate((b) => window.zoksPad.set(b, true), button);
+      await sleep(ms);
+      await page.evaluate((b) => window.zoksPad.set(b, false), button);
+      await sleep(200);
+      return keysSince(page, from);
+    };
+    // Held 1.3 s: the first press, then after half a second one every 92 ms.
+    const held = await press(14, 1300);
+    check(held.every((k) => k === 'ArrowLeft') && held.length >= 6 && held.length <= 11,
+      `the d-pad held left gave ${held.join(' ')}`);
+    const a = await press(0, 1000);
+    check(a.join(' ') === 'Space', `A held gave ${a.join(' ')}`);
+    const start = await press(9, 100);
+    check(start.join(' ') === 'Enter', `start gave ${start.join(' ')}`);
+    console.log(`the gamepad: the window's buttons; the d-pad held 1.3 s gave ${held.length} ` +
+      'lefts, A held once');
+    await done();
+  },
+
+  // 12. Offline: the page, once visited, reloads and plays with its server gone; a new build
+  // replaces the old one's cached files; Chromium finds it installable.
+  async offline() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
+    const site = path.join(work, 'site');
+    fs.cpSync(siteDir, site, { recursive: true });
+    const served = await serveFolder(site);
+    // A profile of its own on disk: the browser offers no installing in a passing profile.
+    const { chromium } = require('playwright-core');
+    const root = typeof process.getuid === 'function' && process.getuid() === 0;
+    const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+      executablePath: process.env.ZOKS_CHROMIUM || '/usr/bin/chromium',
+      args: root ? ['--no-sandbox'] : [],
+      viewport: { width: 1000, height: 800 },
+    });
+    const problems = [];
+    const page = context.pages()[0] || await context.newPage();
+    page.on('console', (m) => {
+      if (m.type() === 'error') problems.push(`console error: ${m.text()} (${m.location().url})`);
+    });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    speed = kTestSpeed;
+    const url = `${served.base}?seed=${kSeed}&speed=${speed}`;
+    const done = async () => {
+      check(problems.length === 0, problems.join('\n'));
+      await context.close();
+    };
+    await page.goto(url);
+    await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+    await waitFor(page, 'the service worker', () => navigator.serviceWorker.controller !== null, 10);
+    const cdp = await context.newCDPSession(page);
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0,
+      `not installable: ${JSON.stringify(installabilityErrors)}`);
+    const version = fs.readFileSync(path.join(site, 'version.txt'), 'utf8').trim();
+    const kept = await page.evaluate(() => caches.keys());
+    check(JSON.stringify(kept) === JSON.stringify([`zoks-${version}`]), `the caches: ${kept}`);
+    check(await page.title() === 'zoks', `the page's title is ${await page.title()}`);
+    check(await page.evaluate(async () => (await fetch(document.querySelector('link[rel=icon]')
+      .href)).headers.get('content-type')) === 'image/png', 'no favicon');
+
+    // A new build: its files (here the same game, another version) replace the old cache.
+    const next = 'a-new-build0';
+    for (const name of ['index.html', 'sw.js', 'manifest.webmanifest']) {
+      const file = path.join(site, name);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').split(version).join(next));
+    }
+    await page.reload();
+    await waitFor(page, 'the new build\'s cache alone', (n) => caches.keys().then((k) =>
+      k.length === 1 && k[0] === `zoks-${n}`), 10, next);
+
+    served.proc.kill();
+    await new Promise((resolve) => served.proc.once('exit', resolve));
+    await page.reload();
+    await waitFor(page, 'the start-up question with the network gone',
+      () => window.zoksTest.state.questionMs, 10);
+    await page.evaluate((bytes) => {
+      FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(bytes));
+    }, Array.from(lowTable()));
+    await answerQuestion(page);
+    await waitForFrame(page, first.title, 'the title with the network gone', gameSeconds(10));
+    console.log(`offline: installable; version ${version} replaced by a new build's; with the ` +
+      'server gone the page reloaded and played to the title');
+    await done();
+  },
+
+  // 13. The status line: a refusal of the browser's storage said in plain words on one line
+  // of the bar, on a phone and at 1280 x 720; a damaged kept table (not base64, far too long,
+  // of the wrong size) said on the page and its text kept under another key.
+  async status() {
+    for (const view of [{ width: 390, height: 844, touch: true }, { width: 1280, height: 720 }]) {
+      const { page, url, done } = await openPage(kTestSpeed, { viewport: { width: view.width,
+        height: view.height }, hasTouch: !!view.touch, isMobile: !!view.touch });
+      await page.goto(url);
+      await waitFor(page, 'the game', () => window.zoksTest.running(), 10);
+      const said = await page.evaluate(() => {
+        Storage.prototype.setItem = () => {
+          throw new DOMException('no room left', 'QuotaExceededError');
+        };
+        FS.writeFile(window.zoksTest.scoreFile, new Uint8Array(70));
+        Module.zoksPage.persist();
+        const bar = document.getElementById('bar').getBoundingClientRect();
+        const status = document.getElementById('status');
+        const lines = [...document.querySelectorAll('#bar > *')].filter((e) =>
+          e.getClientRects().length).map((e) => e.getBoundingClientRect().height);
+        return { text: status.textContent, barHeight: bar.height, tallest: Math.max(...lines),
+          lineHeight: parseFloat(getComputedStyle(status).lineHeight) || 20,
+          bottom: bar.bottom, view: innerHeight };
+      });
+      check(said.text === 'Scores not kept: the browser\'s storage for this page is full.',
+        `${view.width} x ${view.height}: the page says "${said.text}"`);
+      check(said.tallest < 2 * said.lineHeight && said.bottom <= said.view,
+        `${view.width} x ${view.height}: the bar's parts are ${said.tallest} px tall`);
+      await done();
+    }
+    const fifty = Buffer.alloc(50, 1).toString('base64');
+    const cases = [
+      { what: 'not base64', text: 'this is not base64!' },
+      { what: 'far too long', text: 'A'.repeat(1 << 20) },
+      { what: 'of the wrong size', text: fifty },
+    ];
+    for (const c of cases) {
+      const { page, url, done } = await openPage();
+      await page.goto(url);
+      await waitFor(page, 'the game', () => window.zoksTest.running(), 10);
+      await page.evaluate((text) => localStorage.setItem('zoks/Score.dat', text), c.text);
+      await page.reload();
+      await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+      const after = await page.evaluate(() => ({ status: window.zoksTest.status(),
+        aside: localStorage.getItem('zoks-damaged/Score.dat') }));
+      check(after.status === 'The kept scores were damaged (a copy is kept aside).',
+        `a kept table ${c.what}: the page says "${after.status}"`);
+      check(after.aside === c.text, `a kept table ${c.what}: its text is not kept aside`);
+      await done();
+    }
+    console.log('status: a refusal in plain words on one line; damaged tables said and kept aside');
+  },
+
+  // 14. The settings panel: sound, volume and picture kept in the browser's storage under the
+  // settings file's names, read again after a reload; a wrong value refused with a reason.
+  async settings() {
+    const { page, url, done } = await openPage();
+    await page.goto(url);
+    await waitFor(page, 'the game', () => window.zoksTest.running(), 10);
+    await page.click('#settings-button');
+    check(await page.isVisible('#settings'), 'the settings panel did not open');
+    await page.uncheck('#set-sound');
+    await page.fill('#set-volume', '30');
+    await page.selectOption('#set-filter', 'nearest');
+    const stored = await page.evaluate(() => ['no-sound', 'volume', 'filter'].map((n) =>
+      localStorage.getItem('zoks-settings/' + n)));
+    check(JSON.stringify(stored) === '["yes","30","nearest"]', `kept: ${stored}`);
+    await page.click('#settings-close');
+    check(!(await page.isVisible('#settings')), 'the settings panel did not close');
+    await page.reload();
+    await waitFor(page, 'the game', () => window.zoksTest.running(), 10);
+    await page.keyboard.press('KeyC'); // the player's key allows sound, which is off
+    check(!(await page.evaluate(() => Module.zoksPage.audioRunning())), 'the sound is on');
+    await page.click('#settings-button');
+    const shown = await page.evaluate(() => [document.getElementById('set-sound').checked,
+      document.getElementById('set-volume').value, document.getElementById('set-filter').value]);
+    check(JSON.stringify(shown) === '[false,"30","nearest"]', `after a reload the panel: ${shown}`);
+    const wrong = await page.evaluate(() => [Module.zoksControls.set('volume', '200', true),
+      Module.zoksControls.set('filter', 'blurry', true), Module.zoksControls.set('colour', 'x', true)]);
+    check(wrong.every((w) => w !== ''), `wrong values taken: ${JSON.stringify(wrong)}`);
+    check(await page.evaluate(() => localStorage.getItem('zoks-settings/volume')) === '30',
+      'a refused volume was kept');
+    console.log(`settings: kept ${stored}, shown again after a reload; refused: ${wrong.join('; ')}`);
+    await done();
+  },
+
+  // 15. Quiet: with nothing to play the audio rests and the unchanging title is not drawn
+  // again; a column landing wakes the audio for its note.
+  async quiet() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
+    const { page, url, done } = await openPage(1);
+    await toTheTitle(page, url, first);
+    await waitFor(page, 'the audio at rest', () => window.zoksTest.audioState() === 'suspended' &&
+      window.zoksTest.state.audioSuspends > 0, 5);
+    const shows0 = await page.evaluate(() => window.zoksTest.state.shows);
+    await sleep(1500);
+    const shows1 = await page.evaluate(() => window.zoksTest.state.shows);
+    check(shows1 === shows0, `the unchanging title was drawn ${shows1 - shows0} times in 1.5 s`);
+    await page.keyboard.press('Enter');
+    await sleep(1500);
+    await page.keyboard.press('ArrowDown');
+    await waitFor(page, 'the landing note', () => window.zoksTest.state.soundPieces > 0 &&
+      window.zoksTest.state.audioResumes > 0, 10);
+    await waitFor(page, 'the audio at rest after the note',
+      () => window.zoksTest.audioState() === 'suspended', 10);
+    console.log(`quiet: the audio rests on the title and wakes for a note; the title was drawn ` +
+      `${shows1 - shows0} times in 1.5 s`);
     await done();
   },
 
