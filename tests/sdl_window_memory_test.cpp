@@ -1,7 +1,6 @@
 // The remembered window's file: what the game writes reads back as the same place, and a file
 // without a whole place, or with bad lines, gives nothing or names them.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -110,8 +109,9 @@ const SkippedCase kSkippedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, WindowMemorySkips, ::testing::ValuesIn(kSkippedCases));
 
 TEST(WindowMemory, ADisplayNameTheFileCannotHoldIsNotWritten) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("zoks-window-state-" + std::to_string(::getpid()) + ".state");
+  // Refused before anything is made: the file never appears.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / "zoks-a-window-state-never-written" / "w.state";
   std::string error;
   EXPECT_FALSE(WriteWindowPlace(file, WindowPlace{"A\nx = 0", 1, 2, 640, 400, false}, error));
   EXPECT_EQ(error, "the display's name 'A\\x0ax = 0' cannot be kept in " + file.string() +

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
 #include "platform/FrameComposer.h"
 #include "platform/Keys.h"
 #include "platform/PadMappings.h"
+#include "platform/PlayerFiles.h"
 #include "platform/Screenshot.h"
 #include "platform/ShownText.h"
 #include "platform/WindowFit.h"
@@ -308,29 +308,28 @@ void SdlPc::PumpEvents(int64_t wallUs, bool poll) {
 
 void SdlPc::ReadPadMappingsFile() {
   // The player's own gamepad mappings (SDL's gamecontrollerdb.txt), for pads SDL does not know.
-  const std::string& file = settings_.controllerMappings;
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return;
-  const std::string shown = ShownText(file, 4096);
-  if (std::filesystem::is_directory(file, ec)) {
+  if (settings_.controllerMappings.empty()) return;
+  const FilePlace file(settings_.controllerMappings);
+  const std::string shown = ShownText(file.Shown(), 4096);
+  if (KindOf(file) == EntryKind::Folder) {
     std::cerr << "zoks: the gamepad mappings " << shown << " is a folder; it is not used\n";
     return;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::cerr << "zoks: cannot read the gamepad mappings " << shown << ": " << std::strerror(errno)
+  ReadForm form;
+  form.maxBytes = kMaxPadMappingBytes;
+  FileBytes read = ReadWholeFile(file, form);
+  if (read.got == Got::Missing) return;
+  if (read.got == Got::Refused) {
+    std::cerr << "zoks: cannot use the gamepad mappings: " << ShownText(read.why, 4096, false)
               << "\n";
     return;
   }
-  std::string text(kMaxPadMappingBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxPadMappingBytes) {
+  std::string& text = read.bytes;
+  if (read.cut) {
     std::cerr << "zoks: the gamepad mappings " << shown
               << " is larger than 16 MiB; only its start is used\n";
-    text.resize(text.rfind('\n', kMaxPadMappingBytes) == std::string::npos
-                    ? 0
-                    : text.rfind('\n', kMaxPadMappingBytes));
+    const size_t lastLine = text.rfind('\n');
+    text.resize(lastLine == std::string::npos ? 0 : lastLine);
   }
   padMappings_ = ReadPadMappings(text, SDL_GetPlatform());
   for (const std::string& bad : padMappings_.bad)
