@@ -14,7 +14,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/Recording.h"
+#include "game/Recording.h"
 #include "app/Run.h"
 #include "app/WindowMemory.h"
 #include "game/State.h"

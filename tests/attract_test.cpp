@@ -259,5 +259,49 @@ INSTANTIATE_TEST_SUITE_P(Waits, IdleTitle,
                                            IdleCase{"a_minute", 60, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each demo shipped with the artwork, played on an idle title, gives the game its recording
+// gives from switch-on: to its game over, and the same last screen (the well, the score).
+class ShippedDemo : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedDemo, PlaysToItsGameOverAsItsRecordingDoes) {
+  const fs::path file = fs::path(ZOKS_DATA_DIR) / ("Demo" + std::to_string(GetParam()) + ".keys");
+  KeyScript script;
+  std::string why;
+  ASSERT_TRUE(LoadKeyScript(file.string(), script, why)) << why;
+  ASSERT_TRUE(PlaysTheSame(script, why)) << why;
+  zoks::Demo demo;
+  ASSERT_TRUE(DemoFromScript(script, demo, why)) << why;
+  test::ScratchFolder data("attract");
+  test::CopyArtwork(data.Path());
+  fs::copy_file(file, data.Path() / file.filename());
+  TitleRun title(data.Path());
+  EXPECT_EQ(LoadDemos(title.z).size(), 1u) << title.warnings.str();
+  const DemoEnd end = PlayDemo(title.z, demo);
+  ASSERT_TRUE(end.gameOver);
+  EXPECT_GT(end.score, 1000) << "a demo game that plays poorly";
+
+  // The recording from switch-on, as its golden run plays it, looked at when the demo ended.
+  fs::remove(data.Path() / "Score.dat");
+  HeadlessPc pc;
+  const std::string* seed = script.Note("seed");
+  ASSERT_TRUE(seed);
+  pc.FixSeed(std::stoull(*seed));
+  for (const ScriptedKey& k : script.keys) pc.ScheduleKey(k.atUs, k.key);
+  std::optional<Picture> look;
+  pc.ScheduleAction(end.gameNowUs, [&look](HeadlessPc& p) { look = PictureOf(p); });
+  std::ostringstream warnings;
+  Zoks z(pc, warnings);
+  z.run.artFolder = ArtFolder(data.Path());
+  z.run.scoreFile = FilePlace((data.Path() / "Score.dat").string());
+  z.run.monitorAnswerGiven = true;
+  z.run.monitorAnswer = "C";
+  test::RunUntil(z, pc, static_cast<double>(end.gameNowUs) / 1e6 + 5);
+  ASSERT_TRUE(look);
+  EXPECT_TRUE(PictureOf(title.pc) == *look) << "the demo's last screen differs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Demos, ShippedDemo, ::testing::Values(1, 2, 3),
+                         [](const auto& info) { return "Demo" + std::to_string(info.param); });
+
 }  // namespace
 }  // namespace zoks

@@ -1,5 +1,5 @@
 // Writing and reading the notes of recordings.
-#include "app/Recording.h"
+#include "game/Recording.h"
 
 #include <cstdlib>
 
