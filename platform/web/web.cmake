@@ -20,13 +20,16 @@ endforeach()
 
 set(ZOKS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 set(ZOKS_WEB_ART_DIR ${CMAKE_BINARY_DIR}/art)
+# The demo games of the idle title go with the artwork, as in the data folder.
+file(GLOB ZOKS_WEB_DEMOS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demos/*.keys)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/art.built
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ZOKS_WEB_ART_DIR}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZOKS_WEB_ART_DIR}
   COMMAND ${ZOKS_ART_TOOL} build ${ZOKS_WEB_ART_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${ZOKS_WEB_DEMOS} ${ZOKS_WEB_ART_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/art.built
-  DEPENDS ${ZOKS_ART_TOOL}
+  DEPENDS ${ZOKS_ART_TOOL} ${ZOKS_WEB_DEMOS}
   COMMENT "Drawing the artwork for the web page")
 add_custom_target(zoks_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.built)
 
