@@ -87,6 +87,11 @@ fi
 # What the package holds, as absolute paths: files and links, and its own folders.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^/\?$' >"$work/contents"
 grep -qx '/usr/games/zoks' "$work/contents" || fail "the package has no /usr/games/zoks"
+# The demo games the idle title plays go with the artwork.
+for demo in "$2"/demos/Demo*.keys; do
+  grep -qx "/usr/share/games/zoks/$(basename "$demo")" "$work/contents" ||
+    fail "the package has no /usr/share/games/zoks/$(basename "$demo")"
+done
 
 dpkg_retry -i "$deb" >"$work/install.log" || fail "dpkg -i: $(cat "$work/install.log")"
 installed=1

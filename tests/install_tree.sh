@@ -22,10 +22,13 @@ for f in Pal.pat Pic1.pac Pic2.pac Pic3.pac Pic4.pac Pic5.pac Pic6.pac Ball.pac 
   Gscr.pac Sboard.pac; do
   want+=("share/games/zoks/$f")
 done
+# The demo games the idle title plays go with the artwork.
+src=$(cd "$2" && pwd)
+for demo in "$src"/demos/Demo*.keys; do want+=("share/games/zoks/$(basename "$demo")"); done
 for size in 16 22 24 32 48 64 128 256; do want+=("share/icons/hicolor/${size}x${size}/apps/zoks.png"); done
 for f in "${want[@]}"; do [[ -f "$prefix/$f" ]] || fail "the install has no $f"; done
 # Only the artwork goes with it: nothing a player left in the build's data folder.
-extra=$(ls "$prefix/share/games/zoks" | grep -vE '^(Pal\.pat|Pic[1-6]\.pac|Ball(26)?\.pac|Box\.pac|Gscr\.pac|Sboard\.pac)$')
+extra=$(ls "$prefix/share/games/zoks" | grep -vE '^(Pal\.pat|Pic[1-6]\.pac|Ball(26)?\.pac|Box\.pac|Gscr\.pac|Sboard\.pac|Demo[0-9]+\.keys)$')
 [[ -z $extra ]] || fail "the artwork folder also holds: $extra"
 for size in 16 22 24 32 48 64 128 256; do
   got=$(python3 - "$prefix/share/icons/hicolor/${size}x${size}/apps/zoks.png" <<'PY'
