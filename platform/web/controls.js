@@ -216,8 +216,10 @@ Module.zoksControls = (function () {
   // Gives a setting to the game's PC where it takes it (the picture's filter, the keys): '' or
   // what is wrong with the value.
   function giveGame(name, value) {
-    if (typeof page.setting !== 'function') return '';
-    return page.setting(name, value) || '';
+    const settings = window.zoksSettings;
+    if (settings && typeof settings.set === 'function') return settings.set(name, value) || '';
+    if (typeof page.setting === 'function') return page.setting(name, value) || '';
+    return '';
   }
 
   // Takes a setting: checks it, applies it, keeps it. Gives '' or what is wrong with it.
@@ -276,10 +278,21 @@ Module.zoksControls = (function () {
       const field = document.createElement('input');
       field.type = 'text';
       field.id = 'set-key-' + name;
-      field.placeholder = 'the default keys';
+      field.placeholder = 'as the window has them';
       field.value = stored('key.' + name) || '';
       field.addEventListener('change', function () {
-        say(set('key.' + name, field.value.trim(), true));
+        const value = field.value.trim();
+        if (value) {
+          say(set('key.' + name, value, true));
+          return;
+        }
+        // An empty field is the window's keys again, from the next visit on.
+        try {
+          window.localStorage.removeItem(kSettingsPrefix + 'key.' + name);
+          say('The keys of ' + name + ' are the window\'s from the next visit on.');
+        } catch (e) {
+          say('the browser keeps no settings for the page');
+        }
       });
       label.appendChild(field);
       keysBox.appendChild(label);

@@ -18,7 +18,8 @@ Module.zoksPage = (function () {
   let audio = null;
   let audioOffset = null; // audio clock minus simulated clock, in seconds
   let saveTrouble = '';
-  const kSoundHint = 'Click or press a key for sound.';
+  const kSoundHint = navigator.maxTouchPoints > 0 ? 'Tap for sound.'
+    : 'Click or press a key for sound.';
   // The page's tests play whole games at a multiple of the wall clock's pace (?speed=2): the
   // game's PC then keeps in step with a clock that runs that many times faster, and stays
   // silent. Only a few speeds are taken; any other is played at 1.
