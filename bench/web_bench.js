@@ -50,26 +50,32 @@ function startServer() {
   });
 }
 
-// Processor seconds the browser and every process it started have used so far (Linux's /proc).
-function browserCpuSeconds(browser) {
+// Processor seconds the browser's processes (started by this script) have used so far, from
+// Linux's /proc: the page, its audio, the compositor.
+function browserCpuSeconds() {
   const tick = 100; // USER_HZ
-  const children = {};
+  const procs = {};
   for (const pid of fs.readdirSync('/proc').filter((n) => /^[0-9]+$/.test(n))) {
     try {
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      children[pid] = { parent: fields[1], ticks: Number(fields[11]) + Number(fields[12]) };
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      procs[pid] = { parent: fields[1], name, ticks: Number(fields[11]) + Number(fields[12]) };
     } catch (e) {
       // gone meanwhile
     }
   }
-  const root = String(browser.process().pid);
+  const mine = String(process.pid);
   const within = (pid) => {
-    for (let p = pid; p && children[p]; p = children[p].parent) if (p === root) return true;
-    return false;
+    for (let p = procs[pid] && procs[pid].parent; p && procs[p]; p = procs[p].parent) {
+      if (p === mine) return true;
+    }
+    return procs[pid] && procs[pid].parent === mine;
   };
   let ticks = 0;
-  for (const pid of Object.keys(children)) if (within(pid)) ticks += children[pid].ticks;
+  for (const pid of Object.keys(procs)) {
+    if (/chrom/i.test(procs[pid].name) && within(pid)) ticks += procs[pid].ticks;
+  }
   return ticks / tick;
 }
 
@@ -98,7 +104,7 @@ async function main() {
     times.sort((a, b) => a - b);
     console.log(`page load to the question: median ${times[kLoads >> 1].toFixed(0)} ms, ` +
       `fastest ${times[0].toFixed(0)} ms, slowest ${times[kLoads - 1].toFixed(0)} ms ` +
-      `over ${kLoads} loads (goal: under 1000 ms)`);
+      `over ${kLoads} loads (goal: under 500 ms)`);
 
     const context = await browser.newContext();
     const page = await context.newPage();
@@ -109,13 +115,14 @@ async function main() {
     await sleep(3000);
     // The title, unchanging after the keys that allowed sound: the whole browser's processor
     // time (the page, its audio, the compositor), from the system's own count.
-    const title0 = browserCpuSeconds(browser);
+    const title0 = browserCpuSeconds();
     const titleT0 = Date.now();
     await sleep(10000);
     const titleWall = (Date.now() - titleT0) / 1000;
-    console.log(`the title: the browser busy ${((browserCpuSeconds(browser) - title0) / titleWall)
+    console.log(`the title: the browser busy ${((browserCpuSeconds() - title0) / titleWall)
       .toFixed(4)} s per wall s over ${titleWall.toFixed(1)} s; the audio ` +
-      `${await page.evaluate(() => window.zoksTest.audioState())}`);
+      `${await page.evaluate(() => (window.zoksTest.audioState ? window.zoksTest.audioState()
+        : 'of a page without audioState'))}`);
     await page.keyboard.press('Enter');
     await sleep(1000);
     const cdp = await context.newCDPSession(page);

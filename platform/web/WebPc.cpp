@@ -163,6 +163,13 @@ void WebPc::FeedSpeaker() {
   }
 }
 
+bool WebPc::FrameDue() const {
+  const int width = std::clamp(zoks_web_canvas_width(), 1, kMaxCanvasSide);
+  const int height = std::clamp(zoks_web_canvas_height(), 1, kMaxCanvasSide);
+  return width != target_.width || height != target_.height || Overlaid() != overlays_ ||
+         shown_.Changed(*this, WallUs());
+}
+
 void WebPc::Present() {
   const int64_t wall = WallUs();
   // The canvas holds the real pixels of the box the page gives it: the picture is scaled here,
@@ -260,6 +267,11 @@ EMSCRIPTEN_KEEPALIVE int zoks_web_typing() {
 
 EMSCRIPTEN_KEEPALIVE void zoks_web_frame() {
   if (zoks::gPage) zoks::gPage->Present();
+}
+
+// 1 when the screen changed since it was last drawn: the page then asks for a display refresh.
+EMSCRIPTEN_KEEPALIVE int zoks_web_frame_due() {
+  return zoks::gPage && zoks::gPage->FrameDue() ? 1 : 0;
 }
 
 // Test hooks: what the PC holds, read back by the page's tests.

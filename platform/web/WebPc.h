@@ -43,6 +43,9 @@ class WebPc : public Pc {
   bool KeyDown(const WebKeyEvent& event);
   // The page's display refresh: draws the screen onto the canvas if it changed since the last.
   void Present();
+  // Whether Present would draw now: the page asks for a display refresh only then, so an
+  // unchanging screen costs the browser nothing.
+  bool FrameDue() const;
   // Writes the player's files from memory into the browser's storage, at once. False when the
   // browser refused; the page then says so.
   bool PersistFiles();

@@ -42,6 +42,7 @@ Module.zoksPage = (function () {
     paused: false,
     ended: null,
     keys: [], // the codes of the first keys handed to the game
+    frames: 0, // display refreshes the page asked for
     audioSuspends: 0, // times the audio was put to rest with nothing more to play
     audioResumes: 0, // times it was woken for a sound
   };
@@ -153,10 +154,27 @@ Module.zoksPage = (function () {
     return Module._zoks_web_key(flags);
   }
 
-  function onFrame() {
-    if (running) Module._zoks_web_frame();
+  // The canvas is drawn at a display refresh, asked for only when the game's screen changed
+  // (looked at each time the game has run) or the canvas's box did: an unchanging screen asks
+  // the browser for no frames at all.
+  let frameAsked = false;
+  function askFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
     requestAnimationFrame(onFrame);
   }
+
+  function onFrame() {
+    frameAsked = false;
+    test.frames++;
+    if (running) Module._zoks_web_frame();
+  }
+
+  function askFrameIfDue() {
+    if (running && !hasEnded && Module._zoks_web_frame_due()) askFrame();
+  }
+  window.addEventListener('resize', askFrame);
+  document.addEventListener('fullscreenchange', askFrame);
 
   function onVisibility() {
     if (document.hidden) keepScores();
@@ -368,7 +386,7 @@ Module.zoksPage = (function () {
     running = true;
     if (saveTrouble) sayTrouble(saveTrouble);
     else if (!trouble) say(kSoundHint);
-    requestAnimationFrame(onFrame);
+    askFrame();
   };
 
   const page = {
@@ -462,6 +480,8 @@ Module.zoksPage = (function () {
       const timer = setTimeout(function () {
         sleeping = null;
         wakeUp();
+        // The game has run up to its next sleep: what it drew is shown at the next refresh.
+        askFrameIfDue();
       }, ms);
       sleeping = { timer: timer, wakeUp: wakeUp };
     },

@@ -1279,10 +1279,15 @@ const parts = {
     await toTheTitle(page, url, first);
     await waitFor(page, 'the audio at rest', () => window.zoksTest.audioState() === 'suspended' &&
       window.zoksTest.state.audioSuspends > 0, 5);
-    const shows0 = await page.evaluate(() => window.zoksTest.state.shows);
+    const before = await page.evaluate(() => [window.zoksTest.state.shows,
+      window.zoksTest.state.frames]);
     await sleep(1500);
-    const shows1 = await page.evaluate(() => window.zoksTest.state.shows);
+    const after = await page.evaluate(() => [window.zoksTest.state.shows,
+      window.zoksTest.state.frames]);
+    const shows1 = after[0], shows0 = before[0];
     check(shows1 === shows0, `the unchanging title was drawn ${shows1 - shows0} times in 1.5 s`);
+    check(after[1] === before[1], `on the unchanging title the page asked for ` +
+      `${after[1] - before[1]} display refreshes in 1.5 s`);
     await page.keyboard.press('Enter');
     await sleep(1500);
     await page.keyboard.press('ArrowDown');
