@@ -21,6 +21,7 @@
 #include "platform/PngFile.h"
 #include "tools/Art.h"
 #include "tools/Encoders.h"
+#include "tools/IcoFile.h"
 #include "tools/Preview.h"
 
 namespace zoks::tools {
@@ -36,7 +37,8 @@ const char* kUsage =
     "usage: zoks-art build DIR [--fresh] | export FILE OUT.png [--image N] [--palette PATH] "
     "[--palette-image N] | import IN.png FILE [--image N] [--palette-only] [--force] | "
     "info FILE | raw FILE OUT | preview DIR OUT.png [--screen title|play|board] [--level N] "
-    "[--mono] | icon DIR SIZE OUT.png  (FILE kinds by name; --kind picture|list|packed "
+    "[--mono] | icon DIR SIZE OUT.png | windows-icon DIR OUT.ico  (FILE kinds by name; --kind "
+    "picture|list|packed "
     "overrides)";
 
 // What --help prints: every command on a line of its own.
@@ -617,6 +619,23 @@ int IconCommand(const Options& options) {
   return 0;
 }
 
+// The game's icon for Windows: every size of kIcoSizes in one .ico file.
+int WindowsIconCommand(const Options& options) {
+  Expect(options, 2, "windows-icon");
+  const fs::path dir = options.positional[0];
+  std::string error;
+  const Bytes zoks = Loaded(ReadFile((dir / "Ball.pac").string()));
+  const Bytes palettes = Loaded(ReadFile((dir / "Pal.pat").string()));
+  std::vector<Icon> icons;
+  for (const int size : kIcoSizes) {
+    std::optional<Icon> icon = DrawIcon(zoks, palettes, size, error);
+    if (!icon) Fail((dir / "Ball.pac").string() + ", " + (dir / "Pal.pat").string() + ": " + error);
+    icons.push_back(std::move(*icon));
+  }
+  WriteFile(options.positional[1], IcoFile(icons));
+  return 0;
+}
+
 }  // namespace
 
 int RunArtTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -635,6 +654,7 @@ int RunArtTool(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "raw") return Raw(options);
     if (command == "preview") return Preview(options);
     if (command == "icon") return IconCommand(options);
+    if (command == "windows-icon") return WindowsIconCommand(options);
     Fail("unknown command " + command + "; " + kUsage);
   } catch (const Failure& failure) {
     err << "zoks-art: " << failure.message << "\n";
