@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <numbers>
 
 #include "platform/Pc.h"
 
@@ -200,10 +201,10 @@ void RenderSpeaker(const std::vector<ToneSegment>& segments, int sampleRate, int
       if (t - s0 < ramp) env = (t - s0) / ramp;
       if (s1 - t < ramp) env = std::min(env, (s1 - t) / ramp);
       // Band-limited square: the odd harmonics below the Nyquist frequency.
-      const double x = 2.0 * M_PI * f * (t - s0);
+      const double x = 2.0 * std::numbers::pi * f * (t - s0);
       double v = 0;
       for (int k = 1; k <= 2 * harmonics - 1; k += 2) v += std::sin(k * x) / k;
-      v *= 4.0 / M_PI;
+      v *= 4.0 / std::numbers::pi;
       const double sample = out[i] + v * env * amplitude;
       out[i] = static_cast<int16_t>(std::clamp(sample, -32767.0, 32767.0));
     }
