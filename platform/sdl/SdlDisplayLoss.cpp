@@ -1,16 +1,22 @@
 // Ending the run when the display goes away: Xlib's handler of a broken connection, and the
-// Wayland connection's error looked at when SDL reports its end as a quit.
+// Wayland connection's error looked at when SDL reports its end as a quit. (On Windows the
+// window's own messages say when the session ends: there is no display to lose.)
 #include "platform/sdl/SdlDisplayLoss.h"
 
 #include <SDL_syswm.h>
-#include <dlfcn.h>
-#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
+#ifdef __unix__
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
 namespace zoks {
 
+#ifdef __unix__
 namespace {
 
 // The PC whose window is open, for Xlib's handler.
@@ -59,10 +65,17 @@ bool WaylandDisplayLost(SDL_Window* window) {
   return lost;
 }
 
+#else
+void CatchDisplayLoss(Pc*) {}
+bool WaylandDisplayLost(SDL_Window*) {
+  return false;
+}
+#endif
+
 void EndForLostDisplay(Pc& pc) {
   const int status = pc.DisplayLost();
   std::cerr << std::flush;
-  _exit(status);
+  std::_Exit(status);
 }
 
 }  // namespace zoks

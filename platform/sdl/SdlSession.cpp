@@ -2,7 +2,9 @@
 #include "platform/sdl/SdlSession.h"
 
 #include <SDL.h>
+#ifdef __unix__
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 
@@ -47,6 +49,8 @@ bool StartVideo(std::string& why) {
 // stream while SDL looks for a sound device, many lines of them; the game says in one line of its
 // own when there is no sound. So ALSA is given a handler that keeps quiet, before SDL loads it:
 // SDL's own loading then finds this copy, handler in place. The library stays loaded for the run.
+// (Only where there is ALSA: elsewhere SDL's sound drivers say nothing of their own.)
+#ifdef __unix__
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void QuietAlsa() {
@@ -58,6 +62,9 @@ void QuietAlsa() {
     set(QuietAlsaError);
   }
 }
+#else
+void QuietAlsa() {}
+#endif
 
 }  // namespace
 
