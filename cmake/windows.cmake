@@ -1,0 +1,30 @@
+# The Windows build's own part (included from CMakeLists.txt when cross-building with
+# cmake/mingw-w64.cmake): zoks.exe as a windowed program and zoks-art.exe as a console one, each
+# with the game's icon, its version and its manifest; zoks_tests.exe with the tests that are not
+# about Linux; and the zip and the installer (the target zoks_windows_package).
+
+# The icon, drawn by the native artwork tool from the built artwork.
+set(ZOKS_ICO ${CMAKE_BINARY_DIR}/zoks.ico)
+add_custom_command(
+  OUTPUT ${ZOKS_ICO}
+  COMMAND ${ZOKS_ART_RUN} windows-icon ${ZOKS_DATA_DIR} ${ZOKS_ICO}
+  DEPENDS ${ZOKS_ART_RUN} ${ZOKS_DATA_DIR}/.built
+  COMMENT "Drawing the Windows icon")
+add_custom_target(zoks_ico ALL DEPENDS ${ZOKS_ICO})
+
+set(ZOKS_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/app/windows/zoks.manifest)
+function(zoks_windows_resources target description)
+  set(ZOKS_RC_NAME ${target})
+  set(ZOKS_RC_FILE ${target}.exe)
+  set(ZOKS_RC_DESCRIPTION ${description})
+  set(rc ${CMAKE_BINARY_DIR}/${target}.rc)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/app/windows/zoks.rc.in ${rc} @ONLY)
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ZOKS_ICO};${ZOKS_MANIFEST}")
+  target_sources(${target} PRIVATE ${rc})
+  add_dependencies(${target} zoks_ico)
+endfunction()
+zoks_windows_resources(zoks "zoks, the falling-pieces puzzle game")
+zoks_windows_resources(zoks-art "zoks-art, the artwork tool of zoks")
+# The game is a windowed program: no console of its own opens with it. Started from a console
+# it writes its messages there; otherwise into zoks.log beside the scores.
+set_target_properties(zoks PROPERTIES WIN32_EXECUTABLE ON)
