@@ -712,11 +712,10 @@ void SdlPc::TakeScreenshot() {
     }
     folder = *made;
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const LocalTime t = LocalTimeNow();
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
   std::string name = (folder / (std::string("zoks-") + stamp + ".png")).string();
   for (int n = 2; std::filesystem::exists(name) && n < 100; ++n) {
     name = (folder / (std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png")).string();
