@@ -4,11 +4,13 @@ ASAN_BUILD ?= build-asan
 WEB_BUILD ?= build-web
 # The package's own build: CPack there never touches $(BUILD) or its install manifest.
 DEB_BUILD ?= build-deb
+WIN_BUILD ?= build-win
 # WEB=0 leaves the web page out of `make test`.
 WEB ?= 1
 JOBS ?= $(shell nproc)
 
 .PHONY: play test golden deps deps-play deps-deb build build-game deb uninstall web web-deps \
+  windows windows-deps \
   test-sanitize bench bench-window bench-web fuzz format clean
 
 # Only what playing needs: the game and its artwork, and the packages to build them.
@@ -71,6 +73,24 @@ web: web-deps
 	  -DZOKS_ART_TOOL=$(abspath $(BUILD))/zoks-art
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# Windows: zoks.exe and zoks-art.exe cross-built with mingw-w64 into $(WIN_BUILD), with the tests
+# that run there (zoks_tests.exe, under Wine), and $(WIN_BUILD)/zoks-VERSION-windows-x64.zip and
+# zoks-VERSION-setup.exe. SDL2, libpng and GoogleTest are built for it once, into
+# $(WIN_BUILD)/deps; the artwork is drawn by the native zoks-art.
+WIN_TOOLCHAIN = $(abspath cmake/mingw-w64.cmake)
+windows-deps:
+	@bash scripts/install-deps.sh windows
+	bash scripts/windows-deps.sh $(abspath $(WIN_BUILD))/deps $(WIN_TOOLCHAIN) $(JOBS)
+
+windows: windows-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WEB_TEST_CONFIG)
+	cmake --build $(BUILD) -j $(JOBS) --target zoks-art
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DCMAKE_FIND_ROOT_PATH=$(abspath $(WIN_BUILD))/deps -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZOKS_ART_TOOL=$(abspath $(BUILD))/zoks-art -DZOKS_BENCH=OFF
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	cmake --build $(WIN_BUILD) --target zoks_windows_package
+
 # The tests under AddressSanitizer and UndefinedBehaviorSanitizer. The same build holds the fuzz
 # targets, which fuzz/run-all.sh (make fuzz) then runs without building them again.
 test-sanitize: deps
@@ -100,4 +120,4 @@ format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(DEB_BUILD) $(WIN_BUILD)

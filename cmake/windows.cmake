@@ -28,3 +28,12 @@ zoks_windows_resources(zoks-art "zoks-art, the artwork tool of zoks")
 # The game is a windowed program: no console of its own opens with it. Started from a console
 # it writes its messages there; otherwise into zoks.log beside the scores.
 set_target_properties(zoks PROPERTIES WIN32_EXECUTABLE ON)
+
+# The zip and the installer (make windows).
+find_program(ZOKS_MAKENSIS makensis)
+add_custom_target(zoks_windows_package
+  COMMAND ${CMAKE_COMMAND} -DBIN=${CMAKE_BINARY_DIR} -DSRC=${CMAKE_CURRENT_SOURCE_DIR}
+          -DVERSION=${PROJECT_VERSION} -DSTRIP=${CMAKE_STRIP} -DMAKENSIS=${ZOKS_MAKENSIS}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-package.cmake
+  DEPENDS zoks zoks-art zoks_data zoks_ico
+  COMMENT "Making the Windows zip and installer")

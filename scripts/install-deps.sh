@@ -2,8 +2,9 @@
 # Installs the Debian packages that are missing: `install-deps.sh play` those of
 # debian-packages-play.txt (building and playing the game), `install-deps.sh deb` those and the
 # ones of debian-packages-deb.txt (making the package), `install-deps.sh web` the play list and
-# debian-packages-web.txt (the web page), without an argument every list (the tests, benchmark
-# and fuzzers need debian-packages.txt too).
+# debian-packages-web.txt (the web page), `install-deps.sh windows` the play list and
+# debian-packages-windows.txt (the Windows build and its tests under Wine), without an argument
+# every list (the tests, benchmark and fuzzers need debian-packages.txt too).
 # A line "PACKAGE:COMMAND" asks for the package only when COMMAND is not on the PATH.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +13,9 @@ case ${1:-} in
   play) ;;
   deb) lists+=("$here/debian-packages-deb.txt") ;;
   web) lists+=("$here/debian-packages-web.txt") ;;
-  *) lists+=("$here/debian-packages.txt" "$here/debian-packages-deb.txt" "$here/debian-packages-web.txt") ;;
+  windows) lists+=("$here/debian-packages-windows.txt") ;;
+  *) lists+=("$here/debian-packages.txt" "$here/debian-packages-deb.txt" "$here/debian-packages-web.txt"
+             "$here/debian-packages-windows.txt") ;;
 esac
 missing=()
 while read -r pkg; do

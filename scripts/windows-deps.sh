@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds SDL2 and libpng for Windows, once, as static libraries into PREFIX (scripts/windows-deps.sh
-# PREFIX TOOLCHAIN [JOBS]), from Debian's own source packages at the versions pinned below. Debian
-# has no mingw builds of either. A prefix that holds both already is left as it is.
+# PREFIX TOOLCHAIN [JOBS]), from Debian's own source packages at the versions pinned below, and
+# GoogleTest for the tests from the sources Debian's googletest package installs. Debian has no
+# mingw builds of any of them. A prefix that holds them already is left as it is.
 set -euo pipefail
 prefix=$1
 toolchain=$2
@@ -10,8 +11,11 @@ jobs=${3:-4}
 # for its files (the index has moved on before the pool) is answered by the one before it.
 sdl_versions=(2.26.5+dfsg-1)
 png_versions=(1.6.39-2+deb12u6 1.6.39-2+deb12u5)
-stamp=$prefix/.built-sdl2-${sdl_versions[0]}-png-${png_versions[0]}
-[[ -e $stamp ]] && exit 0
+# Each library is built once: its stamp in PREFIX says which version is there.
+sdl_stamp=$prefix/.built-libsdl2-${sdl_versions[0]}
+png_stamp=$prefix/.built-libpng1.6-${png_versions[0]}
+gtest_stamp=$prefix/.built-googletest-$(dpkg-query -W -f='${Version}' googletest 2>/dev/null || echo none)
+[[ -e $sdl_stamp && -e $png_stamp && -e $gtest_stamp ]] && exit 0
 
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
@@ -75,19 +79,21 @@ fetch_source() {
   return 1
 }
 
-add_deb_src
 src=$prefix/src
 rm -rf "$src"
 mkdir -p "$src"
 cd "$src"
-sdl=$(fetch_source libsdl2 "${sdl_versions[@]}")
-png=$(fetch_source libpng1.6 "${png_versions[@]}")
+if [[ ! -e $sdl_stamp || ! -e $png_stamp ]]; then
+  add_deb_src
+fi
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 common=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
         -DCMAKE_FIND_ROOT_PATH="$prefix" "${generator[@]}")
 
+if [[ ! -e $sdl_stamp ]]; then
+sdl=$(fetch_source libsdl2 "${sdl_versions[@]}")
 # SDL2: the window through the Windows video driver (and the offscreen and dummy ones), sound
 # through WASAPI, DirectSound or winmm (and the disk and dummy drivers); no DLL.
 cmake -S "$sdl" -B "$src/sdl-build" "${common[@]}" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
@@ -95,12 +101,26 @@ cmake -S "$sdl" -B "$src/sdl-build" "${common[@]}" -DSDL_SHARED=OFF -DSDL_STATIC
   -DSDL_WASAPI=ON -DSDL_DIRECTX=ON -DSDL_RENDER_D3D=ON >sdl-configure.log
 cmake --build "$src/sdl-build" -j "$jobs" >sdl-build.log
 cmake --install "$src/sdl-build" >>sdl-build.log
+touch "$sdl_stamp"
+fi
 
+if [[ ! -e $png_stamp ]]; then
+png=$(fetch_source libpng1.6 "${png_versions[@]}")
 # libpng against the mingw zlib of Debian's libz-mingw-w64-dev.
 cmake -S "$png" -B "$src/png-build" "${common[@]}" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON >png-configure.log
 cmake --build "$src/png-build" -j "$jobs" >png-build.log
 cmake --install "$src/png-build" >>png-build.log
+touch "$png_stamp"
+fi
 
-rm -rf "$src/sdl-build" "$src/png-build"
-touch "$stamp"
+if [[ ! -e $gtest_stamp ]]; then
+# GoogleTest (and GoogleMock) for zoks_tests.exe, from /usr/src/googletest.
+cmake -S /usr/src/googletest -B "$src/gtest-build" "${common[@]}" -DBUILD_GMOCK=ON \
+  -DINSTALL_GTEST=ON -Dgtest_force_shared_crt=ON >gtest-configure.log
+cmake --build "$src/gtest-build" -j "$jobs" >gtest-build.log
+cmake --install "$src/gtest-build" >>gtest-build.log
+touch "$gtest_stamp"
+fi
+
+rm -rf "$src"

@@ -2,8 +2,12 @@
 ; Start-menu entry with the game's icon, and an uninstaller that leaves the player's scores and
 ; settings (in %APPDATA%\zoks) where they are. It needs no administrator's rights.
 ;   makensis -DVERSION=1.0.0 -DSTAGE=<folder with zoks.exe, zoks-art.exe, data\, README.txt>
-;            -DICON=<zoks.ico> -DOUT=<zoks-1.0.0-setup.exe> zoks.nsi
-Unicode true
+;            -DICON=<zoks.ico> -DDATA=<data.nsh> -DUNDATA=<undata.nsh> -DOUT=<zoks-1.0.0-setup.exe>
+;            zoks.nsi
+; (cmake/windows-package.cmake writes data.nsh and undata.nsh: the lines that install and remove
+; each file of the artwork folder, so the uninstaller removes exactly what was installed.)
+; A 64-bit installer for the 64-bit game (Unicode, as every amd64 build of NSIS is).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
@@ -52,10 +56,9 @@ Section "zoks"
   File "${STAGE}\zoks.exe"
   File "${STAGE}\zoks-art.exe"
   File "${STAGE}\README.txt"
-  File "${STAGE}\zoks.ico"
+  File "${ICON}"
   SetOutPath "$INSTDIR\data"
-  File "${STAGE}\data\*.pac"
-  File "${STAGE}\data\*.pat"
+  !include "${DATA}"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -81,8 +84,7 @@ SectionEnd
 ; %APPDATA%\zoks stay, and so does anything else the player keeps in the folder.
 Section "Uninstall"
   Delete "$SMPROGRAMS\zoks.lnk"
-  Delete "$INSTDIR\data\*.pac"
-  Delete "$INSTDIR\data\*.pat"
+  !include "${UNDATA}"
   RMDir "$INSTDIR\data"
   Delete "$INSTDIR\zoks.exe"
   Delete "$INSTDIR\zoks-art.exe"
