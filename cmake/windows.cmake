@@ -37,3 +37,29 @@ add_custom_target(zoks_windows_package
           -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/windows-package.cmake
   DEPENDS zoks zoks-art zoks_data zoks_ico
   COMMENT "Making the Windows zip and installer")
+
+# The tests that are not about Linux, as zoks_tests.exe, run under Wine by the native build's
+# tests (tests/wine.sh). They find the build and source folders through Wine's drive Z:, the
+# Unix root.
+if(ZOKS_TESTS)
+  find_package(GTest CONFIG REQUIRED)
+  file(GLOB ZOKS_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+  # Left out, each for what only Linux has: the program run in a child by fork and exec (the
+  # bad-input runs, which tests/wine.sh makes of zoks.exe instead), mount and seccomp sandboxes,
+  # file modes, owners, users and resource limits of POSIX (the score save's tests, which
+  # platform_files_windows_test.cpp has the Windows cases of), and giflib.
+  set(ZOKS_LINUX_TESTS app_files_test badinput_artwork_test badinput_commandline_test
+      badinput_scores_test badinput_shared_test scores_file_test scores_save_test picture_test
+      art_icon_test)
+  foreach(name ${ZOKS_LINUX_TESTS})
+    list(FILTER ZOKS_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/${name}\\.cpp$")
+  endforeach()
+  # The web page's key table needs no browser: it is tested here with the rest.
+  add_executable(zoks_tests ${ZOKS_WINDOWS_TEST_SOURCES} platform/web/WebKeys.cpp)
+  target_link_libraries(zoks_tests PRIVATE zoks_app zoks_tools GTest::gtest GTest::gmock
+                                           GTest::gtest_main)
+  target_compile_definitions(zoks_tests PRIVATE
+    ZOKS_DATA_DIR="Z:${ZOKS_DATA_DIR}" ZOKS_BINARY_DIR="Z:${CMAKE_BINARY_DIR}"
+    ZOKS_SOURCE_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}")
+  add_dependencies(zoks_tests zoks_data zoks zoks-art)
+endif()

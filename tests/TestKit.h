@@ -3,11 +3,13 @@
 // PC until it ends or the PC is switched off.
 #pragma once
 
+#ifdef __linux__
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,6 +81,11 @@ inline Bytes LowTable() {
 // Sets or clears the immutable flag (chattr +i): a file or folder that even root may not change.
 // False where the file system or the user's rights do not allow it.
 inline bool SetImmutable(const fs::path& path, bool on) {
+#ifndef __linux__
+  (void)path;
+  (void)on;
+  return false;
+#else
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   int flags = 0;
@@ -88,6 +96,7 @@ inline bool SetImmutable(const fs::path& path, bool on) {
   }
   close(fd);
   return ok;
+#endif
 }
 
 // Copies the twelve artwork files of the build into a folder.
@@ -108,27 +117,43 @@ class ScratchFolder {
  public:
   explicit ScratchFolder(std::string_view purpose = "test",
                          const fs::path& under = fs::temp_directory_path()) {
+#ifdef _WIN32
+    // A name no other folder has: made, not found (create_directory says whether it made it).
+    static std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; path_.empty(); ++attempt) {
+      if (attempt == 100) throw std::runtime_error("cannot make a temporary folder");
+      const fs::path name =
+          under / ("zoks-" + std::string(purpose) + "-" + std::to_string(random() % 1000000000));
+      if (fs::create_directory(name)) path_ = name;
+    }
+#else
     std::string pattern = (under / ("zoks-" + std::string(purpose) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
     path_ = pattern;
+#endif
   }
   ~ScratchFolder() {
     std::error_code ec;
     if (old_) fs::current_path(*old_, ec);
     SetImmutable(path_, false);
     fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    for (const auto& entry : fs::recursive_directory_iterator(path_, ec)) {
-      if (entry.is_symlink(ec)) continue;  // a link is removed, never what it points to
-      SetImmutable(entry.path(), false);
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    // Stepped with an error code: a destructor must not throw, whatever the test left behind.
+    for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_symlink(ec)) continue;  // a link is removed, never what it points to
+      SetImmutable(it->path(), false);
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     fs::remove_all(path_, ec);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  const fs::path& Path() const { return path_; }
-  fs::path operator/(const fs::path& name) const { return path_ / name; }
+  const fs::path& Path() const {
+    return path_;
+  }
+  fs::path operator/(const fs::path& name) const {
+    return path_ / name;
+  }
   // Makes the folder the current directory (where the game keeps Score.dat and finds its
   // artwork) until the folder goes.
   void Enter() {

@@ -308,8 +308,10 @@ TEST_F(SettingsFile, AWrittenFileReadsBackAsTheSameSettings) {
   std::vector<std::string> left;
   ASSERT_TRUE(WriteSettingsFile(file, o, left, error)) << error;
   EXPECT_TRUE(left.empty());
+#ifndef _WIN32  // Windows folders have no modes: the profile's ACL keeps them the player's
   EXPECT_EQ(std::filesystem::status(file.parent_path()).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_all);
+#endif
 
   Options back;
   std::ostringstream err;

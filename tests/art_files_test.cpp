@@ -42,9 +42,17 @@ class DeepDataFolder {
                           "a-folder-name-as-long-as-the-ones-players-give-their-clones";
     fs::create_directories(deep);
     link_ = deep / "data";
+#ifdef _WIN32
+    // Windows makes symbolic links only for administrators: a copy stands in for the link.
+    fs::create_directory(link_);
+    test::CopyArtwork(link_);
+#else
     fs::create_directory_symlink(fs::absolute(ZOKS_DATA_DIR), link_);
+#endif
   }
-  const fs::path& path() const { return link_; }
+  const fs::path& path() const {
+    return link_;
+  }
 
  private:
   test::ScratchFolder root_;

@@ -3,10 +3,12 @@
 // folder to play in.
 #pragma once
 
+#ifdef __unix__
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -144,6 +146,7 @@ class ScoresFolder : public ScratchFolder {
   }
 };
 
+#ifdef __unix__
 // Runs `work` in a child process and gives back the text it returns, through a pipe. With
 // dropRoot the child first gives up root (when the tests run as root), so that file modes
 // count; `prepare` runs in the child before that, for limits only the child should feel.
@@ -192,5 +195,6 @@ inline std::string AsPlainUser(const std::function<std::string()>& work) {
   if (geteuid() != 0) return work();
   return InChild(work, true);
 }
+#endif
 
 }  // namespace zoks::test
