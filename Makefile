@@ -5,8 +5,9 @@ WEB_BUILD ?= build-web
 # The package's own build: CPack there never touches $(BUILD) or its install manifest.
 DEB_BUILD ?= build-deb
 WIN_BUILD ?= build-win
-# WEB=0 leaves the web page out of `make test`.
+# WEB=0 leaves the web page out of `make test`, WINDOWS=0 the Windows build and its tests.
 WEB ?= 1
+WINDOWS ?= 1
 JOBS ?= $(shell nproc)
 
 .PHONY: play test golden deps deps-play deps-deb build build-game deb uninstall web web-deps \
@@ -21,11 +22,8 @@ build-game: deps-play
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target zoks zoks_data
 
-ifeq ($(WEB),1)
-test: build web
-else
-test: build
-endif
+TEST_BUILDS = build $(if $(filter 1,$(WEB)),web) $(if $(filter 1,$(WINDOWS)),windows)
+test: $(TEST_BUILDS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Records every golden run afresh after a deliberate change to what the game shows or plays.
@@ -54,11 +52,13 @@ deps-play:
 deps-deb:
 	@bash scripts/install-deps.sh deb
 
-# The tests include the web page's in Chromium when the page is built (WEB=1).
-WEB_TEST_CONFIG = -DZOKS_WEB_BUILD=$(if $(filter 1,$(WEB)),$(abspath $(WEB_BUILD)))
+# The tests include the web page's in Chromium when the page is built (WEB=1), and the Windows
+# build's under Wine (WINDOWS=1).
+TEST_CONFIG = -DZOKS_WEB_BUILD=$(if $(filter 1,$(WEB)),$(abspath $(WEB_BUILD))) \
+  -DZOKS_WINDOWS_BUILD=$(if $(filter 1,$(WINDOWS)),$(abspath $(WIN_BUILD)))
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=ON $(WEB_TEST_CONFIG)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOKS_TESTS=ON $(TEST_CONFIG)
 	cmake --build $(BUILD) -j $(JOBS)
 
 web-deps:
@@ -67,7 +67,7 @@ web-deps:
 # The web page in $(WEB_BUILD)/site: emscripten's build, with the artwork drawn by the native
 # zoks-art. Debian's emscripten finds the JavaScript packages of its optimizer in NODE_PATH.
 web: web-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WEB_TEST_CONFIG)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CONFIG)
 	cmake --build $(BUILD) -j $(JOBS) --target zoks-art
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOKS_ART_TOOL=$(abspath $(BUILD))/zoks-art
@@ -83,7 +83,7 @@ windows-deps:
 	bash scripts/windows-deps.sh $(abspath $(WIN_BUILD))/deps $(WIN_TOOLCHAIN) $(JOBS)
 
 windows: windows-deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WEB_TEST_CONFIG)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CONFIG)
 	cmake --build $(BUILD) -j $(JOBS) --target zoks-art
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
 	  -DCMAKE_FIND_ROOT_PATH=$(abspath $(WIN_BUILD))/deps -DCMAKE_BUILD_TYPE=RelWithDebInfo \
