@@ -38,8 +38,7 @@ const char* kUsage =
     "[--palette-image N] | import IN.png FILE [--image N] [--palette-only] [--force] | "
     "info FILE | raw FILE OUT | preview DIR OUT.png [--screen title|play|board] [--level N] "
     "[--mono] | icon DIR SIZE OUT.png | windows-icon DIR OUT.ico  (FILE kinds by name; --kind "
-    "picture|list|packed "
-    "overrides)";
+    "picture|list|packed overrides)";
 
 // What --help prints: every command on a line of its own.
 const char* kHelp =
@@ -55,6 +54,8 @@ const char* kHelp =
     "  preview DIR OUT.png [--screen title|play|board] [--level N] [--mono]\n"
     "                          a whole screen drawn from the artwork in DIR\n"
     "  icon DIR SIZE OUT.png   the game's icon, SIZE pixels square\n"
+    "  windows-icon DIR OUT.ico\n"
+    "                          the game's icon at every size Windows shows, as a Windows icon\n"
     "FILE kinds go by name; --kind picture|list|packed overrides. Exit status: 0 done, 1 the\n"
     "file was read but does not fit or decode, 2 bad arguments or unreadable input.\n";
 
