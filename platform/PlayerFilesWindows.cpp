@@ -257,21 +257,6 @@ bool IdentityOf(HANDLE h, Identity& id, BY_HANDLE_FILE_INFORMATION* info = nullp
   return true;
 }
 
-// The identity of what the name names now, without following a link in its place.
-bool IdentityAt(const std::wstring& full, Identity& id) {
-  File h(OpenPath(full, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
-                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
-  return h.ok() && IdentityOf(h.get(), id);
-}
-
-// Whether an open file has been deleted or replaced under its name (it lives on only for the
-// handles still open on it).
-bool DeletePending(HANDLE h) {
-  FILE_STANDARD_INFO info{};
-  if (!GetFileInformationByHandleEx(h, FileStandardInfo, &info, sizeof info)) return false;
-  return info.DeletePending != 0;
-}
-
 // Reads up to `count` bytes at `at` (as pread does: the handle's own position does not matter).
 bool ReadAt(HANDLE h, char* data, size_t count, uint64_t at, size_t& done) {
   done = 0;
@@ -406,16 +391,26 @@ class TempFile {
   // the open file aside first, does it.
   bool MoveOver(const std::wstring& full) {
     const std::wstring from = ForCalls(name_), to = ForCalls(full);
-    bool moved = MoveFileExW(from.c_str(), to.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!moved &&
-        (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_SHARING_VIOLATION)) {
-      const DWORD first = GetLastError();
-      moved = ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                           nullptr, nullptr) != 0;
-      if (!moved && GetLastError() != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) SetLastError(first);
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      name_.clear();
+      return true;
     }
-    if (!moved) return false;
+    const DWORD first = GetLastError();
+    if (first != ERROR_ACCESS_DENIED && first != ERROR_SHARING_VIOLATION) return false;
+    // Held open by a program that does not let it be deleted: ReplaceFileW cannot move it aside
+    // either, and is not asked to (it would leave a file of its own behind).
+    File deletable(OpenPath(full, DELETE, kShareAll, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
+    if (!deletable.ok()) {
+      SetLastError(GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : first);
+      return false;
+    }
+    deletable.Reset();
+    if (!ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                      nullptr)) {
+      SetLastError(first);
+      return false;
+    }
     name_.clear();
     return true;
   }
@@ -477,77 +472,50 @@ void RemoveStaleTemporaries(const std::wstring& full, double staleSeconds) {
 
 // --- The lock ------------------------------------------------------------------------------------
 
-// The byte a save locks: far past the end of any file the game keeps, so that the lock, which
-// Windows enforces on reads and writes of the bytes it covers, never stands in the way of a game
-// reading the table while another saves it.
-constexpr DWORD kLockOffsetLow = 0xFFFFFFFE, kLockOffsetHigh = 0x7FFFFFFF;
+// A save's lock is a lock on a file of its own beside the saved one, NAME.lock (hidden, made on
+// the first save and left there): Windows does not move a new file over one that is held open,
+// and the saved file would be held open by its lock. Every save of the file takes this lock
+// first, so the file read under it is the one the last save left.
+constexpr const wchar_t* kLockSuffix = L".lock";
 
-// Holds a file locked for as long as it lives. The lock is taken on the file the name names at
-// that moment: a save that replaced the file meanwhile leaves the waiter holding the old one
-// (deleted, alive only through its handle), so it looks again until the name and the lock agree.
+// Holds the lock for as long as it lives, and what the saved file was when it was taken: its
+// identity, attributes and size, and a handle to read it through until CloseFile.
 class LockedFile {
  public:
-  HANDLE get() const { return h_.get(); }
+  HANDLE get() const { return file_.get(); }
   const BY_HANDLE_FILE_INFORMATION& info() const { return info_; }
   const Identity& id() const { return id_; }
-  bool made() const { return made_; }
+  // Whether the file was missing when the lock was taken (nothing to read, nothing to keep).
+  bool made() const { return missing_; }
   uint64_t size() const {
     return static_cast<uint64_t>(info_.nFileSizeHigh) << 32 | info_.nFileSizeLow;
   }
+  // Lets go of the saved file itself (the lock stays): the new file can then take its place.
+  void CloseFile() { file_.Reset(); }
 
   bool Lock(const std::wstring& full, const std::string& shown, double seconds, std::string& why) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6));
     for (;;) {
-      made_ = false;
-      // Read access is all a lock needs; a read-only file is locked and then refused.
-      h_.Reset(OpenPath(full, GENERIC_READ, kShareAll, OPEN_EXISTING,
-                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
-      if (!h_.ok() && GetLastError() == ERROR_FILE_NOT_FOUND) {
-        // Missing (gone since start-up, or never made): the save makes it anew.
-        h_.Reset(OpenPath(full, GENERIC_READ, kShareAll, CREATE_NEW));
-        if (!h_.ok() &&
-            (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS))
-          continue;
-        made_ = h_.ok();
-      }
-      if (!h_.ok()) {
+      lock_.Reset(OpenPath(full + kLockSuffix, GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT));
+      if (!lock_.ok()) {
         const DWORD error = GetLastError();
-        // A folder in the file's place cannot be opened as a file at all.
-        WIN32_FILE_ATTRIBUTE_DATA data{};
-        if (error == ERROR_ACCESS_DENIED && AttributesOf(full, data) &&
-            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-          why = "replacing " + shown + ": " + Reason(ERROR_DIRECTORY_NOT_SUPPORTED);
-          return false;
-        }
-        // Another program holds it open without sharing it: like a lock, it may let go.
-        if (error != ERROR_SHARING_VIOLATION) {
-          why = "opening " + shown + ": " + Reason(error);
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) {
+          why = "locking " + shown + ": " + Reason(error);
           return false;
         }
       } else {
-        if (!IdentityOf(h_.get(), id_, &info_)) {
-          why = "examining " + shown + ": " + Reason(GetLastError());
-          return false;
-        }
-        if (GetFileType(h_.get()) != FILE_TYPE_DISK ||
-            (info_.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-          why = "replacing " + shown + ": not a regular file";
-          return false;
-        }
         OVERLAPPED where{};
-        where.Offset = kLockOffsetLow;
-        where.OffsetHigh = kLockOffsetHigh;
-        if (LockFileEx(h_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                       &where)) {
-          Identity named;
-          if (IdentityAt(full, named) && named == id_ && !DeletePending(h_.get())) return true;
-        } else if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) {
+        if (LockFileEx(lock_.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                       &where))
+          return Look(full, shown, why);
+        if (GetLastError() != ERROR_LOCK_VIOLATION && GetLastError() != ERROR_IO_PENDING) {
           why = "locking " + shown + ": " + Reason(GetLastError());
           return false;
         }
       }
-      h_.Reset();
+      lock_.Reset();
       if (std::chrono::steady_clock::now() >= deadline) {
         why = shown + " is being saved by another game and stayed locked for " +
               std::to_string(static_cast<int>(seconds)) + " s";
@@ -558,23 +526,60 @@ class LockedFile {
   }
 
  private:
-  File h_;
+  // Opens the saved file for reading, under the lock: missing is fine, anything but a file on a
+  // disk is refused. Another program holding it without sharing may let go in a moment.
+  bool Look(const std::wstring& full, const std::string& shown, std::string& why) {
+    for (int attempt = 0;; ++attempt) {
+      file_.Reset(OpenPath(full, GENERIC_READ, kShareAll, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
+      if (file_.ok()) break;
+      const DWORD error = GetLastError();
+      if (Missing(error)) {
+        missing_ = true;
+        return true;
+      }
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      if (error == ERROR_ACCESS_DENIED && AttributesOf(full, data) &&
+          (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = "replacing " + shown + ": " + Reason(ERROR_DIRECTORY_NOT_SUPPORTED);
+        return false;
+      }
+      if (error != ERROR_SHARING_VIOLATION || attempt == 50) {
+        why = "opening " + shown + ": " + Reason(error);
+        return false;
+      }
+      Sleep(20);
+    }
+    if (!IdentityOf(file_.get(), id_, &info_)) {
+      why = "examining " + shown + ": " + Reason(GetLastError());
+      return false;
+    }
+    if (GetFileType(file_.get()) != FILE_TYPE_DISK ||
+        (info_.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+      why = "replacing " + shown + ": not a regular file";
+      return false;
+    }
+    return true;
+  }
+
+  File lock_, file_;
   BY_HANDLE_FILE_INFORMATION info_{};
   Identity id_;
-  bool made_ = false;
+  bool missing_ = false;
 };
 
 // Writes the head over the start of the locked file and flushes it to the disk.
 bool WriteInPlace(const std::wstring& full, const std::string& shown, const LockedFile& locked,
                   const std::string& head, std::string& why) {
-  File h(OpenPath(full, GENERIC_WRITE, kShareAll, OPEN_EXISTING,
+  // A file that was missing is made here; one that was there must be the one read.
+  File h(OpenPath(full, GENERIC_WRITE, kShareAll, locked.made() ? CREATE_NEW : OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
   if (!h.ok()) {
-    why = "writing " + shown + ": " + Reason(GetLastError());
+    why = (locked.made() ? "creating " : "writing ") + shown + ": " + Reason(GetLastError());
     return false;
   }
   Identity id;
-  if (!IdentityOf(h.get(), id) || !(id == locked.id())) {
+  if (!locked.made() && (!IdentityOf(h.get(), id) || !(id == locked.id()))) {
     why = shown + " changed while it was being saved";
     return false;
   }
@@ -595,7 +600,7 @@ enum class Replaced { Done, Failed, InPlaceInstead };
 // (hidden, not indexed), flushed to the disk, and moves it over the old one: at every moment the
 // name holds a whole file, the old one or the new. Where the folder or the disk does not allow
 // that, nothing is changed and the caller may write in place.
-Replaced Replace(const std::wstring& full, const std::string& shown, const LockedFile& locked,
+Replaced Replace(const std::wstring& full, const std::string& shown, LockedFile& locked,
                  const std::function<bool(HANDLE, std::string&)>& fill, std::string& why) {
   const HeldSignals held;  // the temporary file never outlives the save
   TempFile temp;
@@ -625,12 +630,14 @@ Replaced Replace(const std::wstring& full, const std::string& shown, const Locke
   const DWORD kept =
       locked.info().dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
   if (!locked.made() && kept) SetFileAttributesW(ForCalls(temp.name()).c_str(), kept);
-  // An indexer or a virus scanner may hold the old file a moment: a few tries.
+  locked.CloseFile();
+  // Another game looking at the file while it waits for the lock, an indexer or a virus scanner
+  // may hold it a moment: tries for a second.
   for (int attempt = 0;; ++attempt) {
     if (temp.MoveOver(full)) return Replaced::Done;
     const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION && attempt < 20) {
-      Sleep(25);
+    if ((error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) && attempt < 50) {
+      Sleep(20);
       continue;
     }
     why = "renaming " + tempShown + " to " + shown + ": " + Reason(error);
@@ -668,13 +675,6 @@ void MarkBackup(const std::wstring& full) {
   File backup(OpenPath(full + kBackupSuffix, FILE_WRITE_ATTRIBUTES, kShareAll, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT));
   if (backup.ok()) SetFileTime(backup.get(), nullptr, nullptr, &data.ftLastWriteTime);
-}
-
-// Removes the file the lock made when the save that made it failed: it was missing before.
-void RemoveIfMade(const std::wstring& full, const LockedFile& locked) {
-  Identity named;
-  if (locked.made() && IdentityAt(full, named) && named == locked.id())
-    DeleteFileW(ForCalls(full).c_str());
 }
 
 // Whether the player may write the file: not marked read-only, and opened for writing.
@@ -846,7 +846,7 @@ bool UpdateFile(const FilePlace& file, const FileChange& change, std::string& wh
   if (!locked.Lock(full, shown, form.lockSeconds, why)) return false;
   // A file the player has made read-only stays as it is.
   DWORD error = 0;
-  if (!Writable(full, error)) {
+  if (!locked.made() && !Writable(full, error)) {
     why = "writing " + file.Shown() + ": " + Reason(error);
     return false;
   }
@@ -855,13 +855,13 @@ bool UpdateFile(const FilePlace& file, const FileChange& change, std::string& wh
   if (head) {
     now.assign(form.headBytes, '\0');
     size_t n = 0;
-    if (!ReadAt(locked.get(), now.data(), now.size(), 0, n)) {
+    if (!locked.made() && !ReadAt(locked.get(), now.data(), now.size(), 0, n)) {
       why = "reading " + file.Shown() + ": " + Reason(GetLastError());
       return false;
     }
   } else {
     bool cut = false;
-    if (!ReadOpenFile(locked.get(), form.maxBytes, now, cut)) {
+    if (!locked.made() && !ReadOpenFile(locked.get(), form.maxBytes, now, cut)) {
       why = "reading " + file.Shown() + ": " + Reason(GetLastError());
       return false;
     }
@@ -872,20 +872,14 @@ bool UpdateFile(const FilePlace& file, const FileChange& change, std::string& wh
     }
   }
   const std::optional<std::string> changed = change(now);
-  if (!changed) {
-    RemoveIfMade(full, locked);
-    return true;
-  }
+  if (!changed) return true;
   if (head && changed->size() != form.headBytes) {
     why = "saving " + file.Shown() + ": the new head is not " + std::to_string(form.headBytes) +
           " bytes";
     return false;
   }
   RemoveStaleTemporaries(full, form.staleSeconds);
-  if (form.keepBackup && !KeepBackup(full, shown, locked, now, why)) {
-    RemoveIfMade(full, locked);
-    return false;
-  }
+  if (form.keepBackup && !KeepBackup(full, shown, locked, now, why)) return false;
   // With a head: a second name of the file would keep the old contents, and a long tail is not
   // the game's own: those take the write in place.
   const bool inPlace = head && form.inPlaceWhenStuck &&
@@ -909,13 +903,9 @@ bool UpdateFile(const FilePlace& file, const FileChange& change, std::string& wh
         if (form.keepBackup) MarkBackup(full);
         return true;
       case Replaced::Failed:
-        RemoveIfMade(full, locked);
         return false;
       case Replaced::InPlaceInstead:
-        if (!head || !form.inPlaceWhenStuck) {
-          RemoveIfMade(full, locked);
-          return false;
-        }
+        if (!head || !form.inPlaceWhenStuck) return false;
         break;
     }
   }
