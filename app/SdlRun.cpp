@@ -143,7 +143,7 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
     settings.iconRgba = icon->rgba;
   }
   settings.screenshotFolder = [folder = files.screenshotFolder](std::string& error) {
-    return MakeFolder(folder, error) ? std::optional<std::string>(folder) : std::nullopt;
+    return MakeFolder(Utf8Path(folder), error) ? std::optional<std::string>(folder) : std::nullopt;
   };
   settings.bindings = options.bindings;
   std::string noFolder;

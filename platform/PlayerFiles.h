@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -223,6 +224,22 @@ std::string FullPath(const std::string& path);
 
 // The running program's own file, from the system, else from argv[0].
 std::filesystem::path ProgramPath(const char* argv0);
+
+// A path from the program's own text of it, which is UTF-8 on every system. (On Windows a path
+// made straight from a std::string reads its bytes in the ANSI code page, while path::string()
+// gives UTF-8: the two do not meet for a name beyond ASCII, a player called Zoë say.)
+inline std::filesystem::path Utf8Path(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+// Opens a file named in UTF-8 for writing bytes (fopen's "wb"); null with errno on failure.
+inline std::FILE* OpenForWriting(const std::string& path) {
+#ifdef _WIN32
+  return _wfopen(Utf8Path(path).c_str(), L"wb");
+#else
+  return std::fopen(path.c_str(), "wb");
+#endif
+}
 
 // What a folder entry is, without following a link in its place.
 enum class EntryKind { Missing, File, Folder, Link, Other };

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/PlayerFiles.h"
+
 namespace zoks {
 
 namespace {
@@ -149,7 +151,7 @@ bool WriteAny(const std::string& path, int width, int height, int colourType,
     rows[static_cast<size_t>(y)] =
         const_cast<png_bytep>(pixels + static_cast<size_t>(y) * rowBytes);
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenForWriting(path);
   if (!file) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -227,7 +229,7 @@ bool ReadIndexedPngFromMemory(std::span<const uint8_t> bytes, IndexedPicture& pi
 }
 
 bool ReadIndexedPng(const std::string& path, IndexedPicture& picture, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) {
     error = "cannot open " + path;
     return false;

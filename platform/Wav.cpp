@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/PlayerFiles.h"
+
 namespace zoks {
 
 namespace {
@@ -21,7 +23,7 @@ bool WriteSpeakerWav(const std::string& path, const Speaker& speaker, int64_t en
                      std::string& error, int volume) {
   const int64_t totalUs = std::max(endUs, speaker.QueueEndUs());
   const auto samples = static_cast<uint32_t>(totalUs * kSpeakerSampleRate / 1'000'000);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenForWriting(path);
   if (!file) {
     error = path + ": " + std::strerror(errno);
     return false;

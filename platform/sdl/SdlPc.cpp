@@ -710,14 +710,14 @@ void SdlPc::TakeScreenshot() {
       std::cerr << "zoks: no screenshot: " << ShownText(error, 4096, false) << "\n";
       return;
     }
-    folder = *made;
+    folder = Utf8Path(*made);
   }
   const LocalTime t = LocalTimeNow();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
   std::string name = (folder / (std::string("zoks-") + stamp + ".png")).string();
-  for (int n = 2; std::filesystem::exists(name) && n < 100; ++n) {
+  for (int n = 2; std::filesystem::exists(Utf8Path(name)) && n < 100; ++n) {
     name = (folder / (std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png")).string();
   }
   if (!SaveScreenshot(*this, name, error)) {
