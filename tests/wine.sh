@@ -34,8 +34,11 @@ PYTHON=/usr/bin/python3
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zoks-wine.XXXXXX")
 GAME_PID=
 XVFB_PID=
+OWN_PREFIX=
 cleanup() {
   [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+  # A prefix of the part's own goes with its wineserver.
+  [ -n "$OWN_PREFIX" ] && WINEPREFIX="$OWN_PREFIX" wineserver -k >/dev/null 2>&1 </dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$WORK"
@@ -266,6 +269,13 @@ part_window() {
   done
   [ -n "$n" ] || fail "Xvfb named no display"
   export DISPLAY=":$n"
+  # Wine's desktop belongs to its wineserver and shows on the display of the program that started
+  # it: the window needs a server of its own, so a copy of the prefix of its own.
+  OWN_PREFIX="$WORK/prefix"
+  cp -a "$WINEPREFIX" "$OWN_PREFIX" || fail "cannot copy the Wine prefix"
+  APPDATA_DIR=$OWN_PREFIX${APPDATA_DIR#"$WINEPREFIX"}
+  export WINEPREFIX="$OWN_PREFIX"
+  wineserver -p >/dev/null 2>&1 </dev/null
   rm -rf "$APPDATA_DIR/zoks"
   mkdir -p "$APPDATA_DIR/zoks"
   write_table "$APPDATA_DIR/zoks/Score.dat" -1:Nobody -2:Nobody -3:Nobody -4:Nobody -5:Nobody
