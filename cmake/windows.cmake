@@ -44,15 +44,22 @@ add_custom_target(zoks_windows_package
 if(ZOKS_TESTS)
   find_package(GTest CONFIG REQUIRED)
   file(GLOB ZOKS_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
-  # Left out, each for what only Linux has: the program run in a child by fork and exec (the
-  # bad-input runs, which tests/wine.sh makes of zoks.exe instead), mount and seccomp sandboxes,
-  # file modes, owners, users and resource limits of POSIX (the score save's tests, which
-  # platform_files_windows_test.cpp has the Windows cases of), and giflib.
-  set(ZOKS_LINUX_TESTS app_files_test badinput_artwork_test badinput_commandline_test
-      badinput_scores_test badinput_shared_test scores_file_test scores_save_test picture_test
-      art_icon_test)
-  foreach(name ${ZOKS_LINUX_TESTS})
-    list(FILTER ZOKS_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/${name}\\.cpp$")
+  # Left out: the tests of what only Linux has. Those that include what only Linux has are found
+  # by their includes: the program run in a child by fork and exec (the bad-input runs, which
+  # tests/wine.sh makes of zoks.exe instead), mount and seccomp sandboxes, users, groups and
+  # resource limits, giflib. The score save's own tests of file modes, owners, links and
+  # signals go too (platform_files_windows_test.cpp has its Windows cases), and the icon's,
+  # which makes its folder with mkdtemp.
+  set(ZOKS_LINUX_ONLY_INCLUDES
+      "#include [<\"](tests/BadInputRun\\.h|tests/GifVectors\\.h|sys/(wait|mount|resource|prctl)\\.h|linux/|grp\\.h|pwd\\.h|gif_lib\\.h)")
+  set(ZOKS_LINUX_TESTS scores_file_test scores_save_test art_icon_test)
+  foreach(source ${ZOKS_WINDOWS_TEST_SOURCES})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    file(STRINGS ${source} linux REGEX "${ZOKS_LINUX_ONLY_INCLUDES}")
+    get_filename_component(name ${source} NAME_WE)
+    if(linux OR name IN_LIST ZOKS_LINUX_TESTS)
+      list(REMOVE_ITEM ZOKS_WINDOWS_TEST_SOURCES ${source})
+    endif()
   endforeach()
   # The web page's key table needs no browser: it is tested here with the rest.
   add_executable(zoks_tests ${ZOKS_WINDOWS_TEST_SOURCES} platform/web/WebKeys.cpp)
