@@ -31,9 +31,18 @@ size_t CharacterLength(std::string_view text, bool escapeBackslash) {
   return 0;
 }
 
+// On Windows the backslash parts every path: escaped, no message would show a path as the
+// player types it.
+#ifdef _WIN32
+constexpr bool kBackslashIsEscaped = false;
+#else
+constexpr bool kBackslashIsEscaped = true;
+#endif
+
 }  // namespace
 
 std::string ShownText(std::string_view text, size_t limit, bool escapeBackslash) {
+  escapeBackslash = escapeBackslash && kBackslashIsEscaped;
   static const char kHex[] = "0123456789abcdef";
   std::string shown;
   size_t at = 0;

@@ -26,7 +26,11 @@ const ShownCase kShownCases[] = {
     {"plain", "Score.dat", 80, "Score.dat"},
     {"escape_sequences", "\x1b[2J\x1b]0;owned\x07", 80, "\\x1b[2J\\x1b]0;owned\\x07"},
     {"line_ends_and_delete", "a\r\nb\x7f", 80, "a\\x0d\\x0ab\\x7f"},
+#ifdef _WIN32  // where it parts every path, and a path is shown as the player types it
+    {"the_backslash_itself", "C:\\Users\\a\x1b", 80, "C:\\Users\\a\\x1b"},
+#else
     {"the_backslash_itself", "a\\x1b", 80, "a\\x5cx1b"},
+#endif
     {"utf8_letters", "zwölf €, 𝄞", 80, "zwölf €, 𝄞"},
     {"c1_controls",
      "\xc2\x9b"
