@@ -78,9 +78,15 @@ TEST(KeyScript, NamesTheLineOfAnError) {
       {"86400.5 Left\n", "line 1: 86400.5 s is later than a script may go (86400 s, a day)"},
       {"1e7 Left\n", "line 1: 1e7 s is later than a script may go (86400 s, a day)"},
       {"1 \x1b[2J\n", "line 1: unknown key '\\x1b[2J'"},
+#ifdef _WIN32  // where the backslash parts paths and is shown as it is
+      {"1 a\x07"
+       "b\\\n",
+       "line 1: unknown key 'a\\x07b\\'"},
+#else
       {"1 a\x07"
        "b\\\n",
        "line 1: unknown key 'a\\x07b\\x5c'"},
+#endif
       {"\x1b]0;x\x07 Left\n", "line 1: '\\x1b]0;x\\x07' is not a time in seconds"},
       // A C1 control, raw or in UTF-8, and a word far too long to echo whole.
       {"1 \x9b"

@@ -67,8 +67,14 @@ done
 got=$(asked play)
 want=$(listed debian-packages-play.txt)
 [[ $got == "$want" ]] || fail "install-deps.sh play asks for: $(echo $got); wanted: $(echo $want)"
+# make windows: the game's packages and the cross-build's, not the tests' or the web page's.
+[[ $(step_list windows) == windows ]] || fail "make windows does not install the windows list"
+got=$(asked windows)
+want=$(listed debian-packages-play.txt debian-packages-windows.txt)
+[[ $got == "$want" ]] || fail "install-deps.sh windows asks for: $(echo $got); wanted: $(echo $want)"
 # Without a list named, every list: the tests need them all.
 got=$(asked)
-want=$(listed debian-packages-play.txt debian-packages-deb.txt debian-packages.txt debian-packages-web.txt)
+want=$(listed debian-packages-play.txt debian-packages-deb.txt debian-packages.txt debian-packages-web.txt \
+  debian-packages-windows.txt)
 [[ $got == "$want" ]] || fail "install-deps.sh asks for: $(echo $got); wanted: $(echo $want)"
 echo "package lists: ok"
