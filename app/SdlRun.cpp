@@ -13,6 +13,9 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
+#include <string>
 
 #include "game/Recording.h"
 #include "app/Run.h"
@@ -27,6 +30,29 @@
 namespace zoks {
 
 namespace {
+
+// A new folder of the run's own under the temporary folder, which only the player may look into:
+// a name no folder had (made, not found), on every system.
+std::optional<std::filesystem::path> NewTempFolder(const std::string& prefix, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path under = fs::temp_directory_path(ec);
+  if (ec) {
+    error = ec.message();
+    return std::nullopt;
+  }
+  std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path folder = under / (prefix + std::to_string(random() % 1000000000));
+    if (fs::create_directory(folder, ec)) {
+      fs::permissions(folder, fs::perms::owner_all, ec);
+      return folder;
+    }
+    if (ec) break;
+  }
+  error = ec ? ec.message() : "every name tried was taken";
+  return std::nullopt;
+}
 
 // The icon of the window, drawn from the colour zoks of the artwork it plays with; none when
 // the artwork lacks them (the game names the damaged file itself).
@@ -95,14 +121,12 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
     options.attractSeconds = 0;
     seed = replay.seed;
     options.monitor = replay.monitor;
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / "zoks-replay-XXXXXX").string();
-    if (ec || !mkdtemp(pattern.data())) {
-      std::cerr << "zoks: no folder for the replay's score table: " << std::strerror(errno) << "\n";
+    const std::optional<std::filesystem::path> made = NewTempFolder("zoks-replay-", error);
+    if (!made) {
+      std::cerr << "zoks: no folder for the replay's score table: " << error << "\n";
       return 1;
     }
-    replayFolder.path = pattern;
+    replayFolder.path = *made;
     files.score = FilePlace((replayFolder.path / "Score.dat").string());
     if (!replay.table.empty()) {
       const std::string bytes(replay.table.begin(), replay.table.end());
