@@ -253,6 +253,23 @@ part_installer() {
   echo "installer: installed, played, uninstalled; the scores stay"
 }
 
+# Waits (up to 30 s) until the window $1 shows a picture that is not all black and has not
+# changed for half a second.
+wait_still() {
+  local last= now
+  for _ in $(seq 150); do
+    now=$(/usr/bin/import -window "$1" rgb:- 2>/dev/null | md5sum | cut -c1-32)
+    if [ -n "$last" ] && [ "$now" = "$last" ] &&
+      /usr/bin/import -window "$1" -format '%[fx:maxima.r+maxima.g+maxima.b>0]' info: 2>/dev/null |
+      grep -q 1; then
+      return 0
+    fi
+    last=$now
+    sleep 0.5
+  done
+  return 1
+}
+
 # The game in its window on a virtual X server: a game played with xdotool's keys and recorded,
 # an F12 screenshot equal to the one the headless replay of the recording takes at that moment,
 # and the table saved in %APPDATA%\zoks.
@@ -294,8 +311,9 @@ part_window() {
   [ -n "$wid" ] || fail "no window appeared"
   xdotool windowfocus --sync "$wid" 2>/dev/null
   # The title, a game of level 1 with every column dropped down the middle until the well is
-  # full, the name, a picture of the play-again question, and no.
-  sleep 4
+  # full, the name, a picture of the play-again question, and no. The title is there once the
+  # window shows a picture that is not black and stays the same for a moment.
+  wait_still "$wid" || fail "the title did not come up"
   xdotool key Return
   sleep 2
   local i
