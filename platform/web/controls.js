@@ -215,6 +215,15 @@ Module.zoksControls = (function () {
 
   // Gives a setting to the game's PC where it takes it (the picture's filter, the keys): '' or
   // what is wrong with the value.
+  function gameTakesSettings() {
+    return (window.zoksSettings && typeof window.zoksSettings.set === 'function') ||
+      typeof page.setting === 'function';
+  }
+  // What the panel says after a setting of the game's own was kept.
+  function keptNote(wrong) {
+    return wrong || (gameTakesSettings() ? '' : 'Kept; this page does not apply it yet.');
+  }
+
   function giveGame(name, value) {
     const settings = window.zoksSettings;
     if (settings && typeof settings.set === 'function') return settings.set(name, value) || '';
@@ -283,7 +292,7 @@ Module.zoksControls = (function () {
       field.addEventListener('change', function () {
         const value = field.value.trim();
         if (value) {
-          say(set('key.' + name, value, true));
+          say(keptNote(set('key.' + name, value, true)));
           return;
         }
         // An empty field is the window's keys again, from the next visit on.
@@ -322,7 +331,7 @@ Module.zoksControls = (function () {
     say(set('volume', volumeSlider.value, true));
   });
   filterChoice.addEventListener('change', function () {
-    say(set('filter', filterChoice.value, true));
+    say(keptNote(set('filter', filterChoice.value, true)));
   });
   document.getElementById('settings-button').addEventListener('click', function (event) {
     event.currentTarget.blur(); // Space and Enter belong to the game, not to the button

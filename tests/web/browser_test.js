@@ -1249,6 +1249,11 @@ const parts = {
     await page.uncheck('#set-sound');
     await page.fill('#set-volume', '30');
     await page.selectOption('#set-filter', 'nearest');
+    // Where the game takes no filter from the page, the panel says it keeps it only.
+    const note = await page.evaluate(() => [document.getElementById('settings-message')
+      .textContent, !!(window.zoksSettings || Module.zoksPage.setting)]);
+    check(note[0] === (note[1] ? '' : 'Kept; this page does not apply it yet.'),
+      `after the filter the panel says "${note[0]}"`);
     const stored = await page.evaluate(() => ['no-sound', 'volume', 'filter'].map((n) =>
       localStorage.getItem('zoks-settings/' + n)));
     check(JSON.stringify(stored) === '["yes","30","nearest"]', `kept: ${stored}`);
