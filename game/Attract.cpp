@@ -131,9 +131,8 @@ DemoEnd PlayDemo(Zoks& z, const Demo& demo) {
     Next next = StartGame(z);
     while (next == Next::Play) next = PlayLoop(z);
     if (next == Next::GameOver) GameOver(z);
-    end.gameOver = true;
-  } catch (const ScriptInterrupted&) {
-    // The player's key: the title comes back at once.
+    // Ended by the player, the game was given up with Esc in no time the player saw.
+    end.gameOver = !z.pc.Hurrying();
   } catch (...) {
     // The run ends (the window closed, the machine switched off): it saves what the title had.
     restore();

@@ -185,8 +185,11 @@ void Pc::PushKey(KeyPress key) {
 }
 
 void Pc::PlayerActed() {
-  if (scriptPlaying_ && scriptPlayerEnds_) {
+  if (scriptPlaying_ && scriptPlayerEnds_ && !scriptInterrupted_) {
     scriptInterrupted_ = true;
+    script_.clear();
+    nextScriptKey_ = 0;
+    UpdateScriptDue();
     UpdateDue();  // the next platform call ends the script
   }
 }
@@ -226,10 +229,6 @@ void Pc::Due() {
     UpdateScriptDue();
   }
   if (nowUs_ >= idleDueUs_) Idle();
-  if (scriptInterrupted_) {
-    StopScript();
-    throw ScriptInterrupted{};
-  }
 }
 
 // --- Timelines --------------------------------------------------------------------------------

@@ -68,10 +68,6 @@ bool QuitSignalled();
 // nothing is saved.
 struct PowerOff {};
 
-// Thrown by a platform call when the player pressed a key, a button, clicked or touched while a
-// key script played that the player's input ends (a demo on the title).
-struct ScriptInterrupted {};
-
 // What the game sees of time and chance at one moment: the simulated time it counts from, the
 // time of day the PC was switched on, the fractions of a microsecond that delay loops and video
 // writes have left over, and the random generator. A game begun from the same timeline, with the
@@ -150,7 +146,9 @@ class Pc {
   std::optional<KeyPress> TakeOldestKeyAndEmpty() {
     Spend(kKeyPollCostUs);
     numLock_ = true;
-    if (keys_.empty()) return std::nullopt;
+    // A demo the player ended is given up: Esc to the play loop, whenever it looks.
+    if (keys_.empty())
+      return scriptInterrupted_ ? std::optional<KeyPress>(pckey::kEsc) : std::nullopt;
     const KeyPress oldest = keys_.front();
     keys_.clear();
     return oldest;
@@ -175,9 +173,13 @@ class Pc {
   // --- Input sources -------------------------------------------------------------------------
   // The keyboard becomes the script: each of its keys enters the queue at the first platform
   // call at which the game's time (GameNow) has reached its moment. With `playerEnds`, any key,
-  // button, click or touch of the player ends it: the platform call it comes in throws
-  // ScriptInterrupted, the key not given to the game.
+  // button, click or touch of the player ends it: the key is not given to the game, the script's
+  // keys stop and the play loop's keyboard reading (TakeOldestKeyAndEmpty) gives Esc until the
+  // script is stopped (a demo's game ends at once: Esc gives the game up). Meanwhile the PC
+  // hurries: a face shows nothing and rests not, so the end takes no time the player would see.
   void PlayScript(std::vector<ScriptedKey> keys, bool playerEnds);
+  // Whether the player has ended the script; it is then hurried to its end.
+  bool Hurrying() const { return scriptInterrupted_; }
   // The player's keyboard again.
   void StopScript();
   bool PlayingScript() const { return scriptPlaying_; }

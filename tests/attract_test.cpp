@@ -191,8 +191,9 @@ TEST_P(Demo, PlaysTheRecordedGameAndLeavesTheTitlesRunAsItWas) {
     ASSERT_TRUE(again.look);
     EXPECT_TRUE(PictureOf(title.pc) == *again.look) << "the demo's last screen differs";
   } else {
-    // Ended at once: at the poll that brought the key.
-    EXPECT_LT(title.pc.Now() - now, std::llround(*GetParam().playerKeyAfter * 1e6) + 3000);
+    // Given up at once: no more than the set-up of the game, the game over's fill and its words
+    // after the key, hurried through unseen.
+    EXPECT_LT(title.pc.Now() - now, std::llround((*GetParam().playerKeyAfter + 5.0) * 1e6));
   }
 }
 

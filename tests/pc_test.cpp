@@ -172,25 +172,31 @@ TEST(PcScript, ThePlayersKeyEndsADemoAndIsNotGivenToTheGame) {
     HeadlessPc pc;
     pc.PlayScript({{1'000'000, {'a', 0x1E}}}, c.playerEnds);
     pc.ScheduleKey(300'000, {'x', 0x2D});
-    bool interrupted = false;
     std::string key;
-    try {
-      FirstKeyAt(pc, key);
-    } catch (const ScriptInterrupted&) {
-      interrupted = true;
-    }
-    EXPECT_EQ(interrupted, c.playerEnds);
     if (c.playerEnds) {
-      // Ended at the poll that brought the key, the key dropped and the keyboard the player's.
+      // From the poll that brought the player's key on, the play loop's reading gives Esc, and
+      // again whenever it looks, never the player's key nor the script's, until the script is
+      // stopped; a plain poll sees an empty queue (a flush ends).
+      while (!pc.Hurrying()) pc.PollKey();
       EXPECT_LT(pc.Now(), 300'000 + kKeyPollCostUs);
-      EXPECT_FALSE(pc.PlayingScript());
-      EXPECT_EQ(pc.KeysWaiting(), 0);
+      EXPECT_EQ(pc.PollKey(), "");
+      pc.Advance(2'000'000);
+      for (int i = 0; i < 3; ++i) {
+        const std::optional<KeyPress> read = pc.TakeOldestKeyAndEmpty();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(PollText(*read), PollText(pckey::kEsc));
+      }
+      pc.StopScript();
+      EXPECT_FALSE(pc.Hurrying());
+      EXPECT_FALSE(pc.TakeOldestKeyAndEmpty());
       pc.ScheduleKey(pc.Now() + 1000, {'y', 0x15});
       FirstKeyAt(pc, key);
       EXPECT_EQ(key, "y");
     } else {
       // The script's key, the player's dropped.
+      FirstKeyAt(pc, key);
       EXPECT_EQ(key, "a");
+      EXPECT_FALSE(pc.Hurrying());
     }
   }
 }

@@ -231,6 +231,14 @@ void SdlPc::ThrowIfQuit() {
 
 void SdlPc::Sync() {
   ThrowIfQuit();
+  if (Hurrying()) {
+    // A demo the player ended runs to its end unseen and without rest: only the events.
+    const int64_t wall = WallUs();
+    if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);
+    pacer_.Resume(Now(), PacedUs(WallUs()));
+    ThrowIfQuit();
+    return;
+  }
   const int64_t wall = WallUs();
   pacer_.CatchUp(Now(), PacedUs(wall));
   if (wall - lastPumpUs_ >= kPumpUs) PumpEvents(wall);

@@ -88,6 +88,11 @@ void WebPc::Sync() {
   TakeArrivedKeys();
   if (zoks_web_hidden()) WaitWhileHidden();
   const int64_t wall = WallUs();
+  if (Hurrying()) {
+    // A demo the player ended runs to its end unseen and without rest.
+    pacer_.Resume(Now(), wall);
+    return;
+  }
   pacer_.CatchUp(Now(), wall);
   FeedSpeaker();
   if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), wall)) {
@@ -295,6 +300,11 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* zoks_web_test_text() {
 // Wall-clock time the simulated PC gave up catching up on, after the tab stood still.
 EMSCRIPTEN_KEEPALIVE double zoks_web_test_dropped_seconds() {
   return zoks::gPage ? static_cast<double>(zoks::gPage->DroppedUs()) / 1e6 : -1;
+}
+
+// 1 while a demo game plays on the idle title.
+EMSCRIPTEN_KEEPALIVE int zoks_web_test_demo() {
+  return zoks::gPage && zoks::gPage->PlayingScript() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double zoks_web_test_seconds() {

@@ -530,6 +530,10 @@ Module.zoksPage = (function () {
     droppedSeconds: function () {
       return Module._zoks_web_test_dropped_seconds();
     },
+    // Whether a demo game plays on the idle title.
+    demo: function () {
+      return Module._zoks_web_test_demo() === 1;
+    },
     // 'graphics' or 'text'
     mode: function () {
       return Module._zoks_web_test_mode() === 1 ? 'graphics' : 'text';

@@ -747,6 +747,23 @@ function fakeGamepad() {
 // The parts below are independent of one another: each is a test of its own (its name the
 // third argument; without one, all of them run in turn), with a browser profile of its own.
 const parts = {
+  // The idle title plays a demo game after its 30 seconds; a key brings the title back as it
+  // was, the key not given to the game.
+  async attract() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
+    const { page, url, done } = await openPage();
+    await toTheTitle(page, url, first);
+    await waitFor(page, 'a demo game on the idle title', () => window.zoksTest.demo(),
+      gameSeconds(40));
+    await waitFor(page, 'the demo in play', () => window.zoksTest.pixel(160, 100) === 0,
+      gameSeconds(10));
+    await page.keyboard.press('KeyX');
+    await waitFor(page, 'the demo ended by the key', () => !window.zoksTest.demo(), 5);
+    await waitForFrame(page, first.title, 'the title back as it was', gameSeconds(10));
+    console.log('attract: a demo began on the idle title and a key brought the same title back');
+    await done();
+  },
+
   // 1. The question, the title; hidden, the page stands still and reads another tab's table.
   async title() {
     const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
