@@ -70,7 +70,9 @@ part_key() {
   awk -v a="$(mean "$WORK/playing.png")" -v b="$(mean "$WORK/paused.png")" \
     'BEGIN { exit !(a > 0.02 && b < a * 0.45 && b > a * 0.2) }' ||
     fail "the paused picture is not the dimmed one: mean $(mean "$WORK/paused.png") against $(mean "$WORK/playing.png")"
-  sleep 2.5
+  # The pause lasts three and a half seconds of the wall clock however long the looks took, so
+  # that its seconds stand out from the clock's: the picture stays as it was all that time.
+  sleep "$(awk -v a="$paused_at" -v n="$(date +%s.%N)" 'BEGIN { d = a + 3.5 - n; print (d > 0 ? d : 0) }')"
   shot "$WORK/still.png"
   same "$WORK/paused.png" "$WORK/still.png" || fail "the picture moved on while paused"
   keys x
