@@ -198,7 +198,9 @@ open_window() {
     "$launch" "$@"
     wait_window
     [ -n "$GAME_WID" ] && return 0
-    if kill -0 "$GAME_PID" 2>/dev/null; then fail "no window appeared within 60 s"; fi
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+      fail "no window appeared within 60 s; the X server's windows named zoks: $(xwininfo -root -tree 2>/dev/null | grep -i zoks | tr -s ' ' | head -n 5)"
+    fi
     wait "$GAME_PID"
     GAME_PID=
     words=$("$said")
