@@ -174,6 +174,25 @@ wait_running() {
   until_true 30 running || fail "the game stayed paused"
 }
 
+# Starts openbox on the test's X server and waits until it manages the windows (sets WM_PID).
+# Like the game, it is started once more, up to three times, when the X server refused it.
+start_openbox() {
+  local attempt
+  managing() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || ! kill -0 "$WM_PID" 2>/dev/null
+  }
+  for attempt in 1 2 3; do
+    openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+    WM_PID=$!
+    until_true 60 managing || fail "openbox did not start within 60 s"
+    kill -0 "$WM_PID" 2>/dev/null && return 0
+    grep -q 'Failed to open the display' "$WORK/openbox.log" || fail "openbox ended: $(cat "$WORK/openbox.log")"
+    echo "note: the X server refused openbox ($(tail -n 1 "$WORK/openbox.log")); starting it again" >&2
+    sleep 1
+  done
+  fail "openbox found no display three times"
+}
+
 # Starts the game with the given options in the background (GAME_PID), its messages in
 # $WORK/game.log: in the data copy, which is then its one folder for everything (--data), or in
 # START_DIR with the options alone.

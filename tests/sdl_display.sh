@@ -105,11 +105,8 @@ part_full_screen() {
     return 0
   fi
   how="full screen"
-  openbox >"$WORK/openbox.log" 2>&1 &
-  WM_PID=$!
+  start_openbox
   trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
-  managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  until_true 60 managing || fail "$how: openbox did not start within 60 s"
   fresh_data
   start_game --fullscreen --monitor C --filter nearest
   sized() { [ "$(geometry)" = "$1" ]; }

@@ -20,9 +20,7 @@ remembered() {
 # A window manager on the part's X server, ready once it has said so on the root window.
 start_window_manager() {
   command -v openbox >/dev/null 2>&1 || fail "openbox is missing (make test installs it)"
-  openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-  managing() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  until_true 60 managing || fail "openbox did not start within 60 s"
+  start_openbox
 }
 
 # Where the window's inside lies on the screen, X,Y. (xdotool adds the frame's edges twice under
