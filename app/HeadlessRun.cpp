@@ -40,7 +40,13 @@ int RunHeadless(const Options& given, const GameFiles& files, std::ostream& err)
   const std::string wavFile = FullPath(options.wavFile);
 
   HeadlessPc pc;
-  for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);
+  // A signal may ask the run to end while the keys are handed to the PC, before the game runs
+  // (a long key script takes a while): nothing is read or won yet, so nothing is saved.
+  try {
+    for (const ScriptedKey& key : script.keys) pc.ScheduleKey(key.atUs, key.key);
+  } catch (const QuitRequest&) {
+    return 0;
+  }
   size_t shotsTaken = 0;
   for (const Screenshot& shot : shots) {
     pc.ScheduleAction(Micros(shot.atSeconds), [&err, &shotsTaken, file = shot.file](HeadlessPc& p) {

@@ -102,18 +102,19 @@ void ReadSettingsFile(const std::filesystem::path& file, Options& o, std::ostrea
     err << "zoks: the settings file " << shown << " is a folder; it is not used\n";
     return;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    err << "zoks: cannot read the settings file " << shown << " (" << std::strerror(errno)
+  // Without waiting: a FIFO in its place must not hold the game up, --help included.
+  ReadForm form;
+  form.maxBytes = kMaxSettingsBytes;
+  FileBytes read = ReadWholeFile(FilePlace(file.string()), form);
+  if (read.got == Got::Missing) return;
+  if (read.got == Got::Refused) {
+    err << "zoks: cannot read the settings file " << shown << " (" << ShownText(read.reason, 4096)
         << "); it is not used\n";
     return;
   }
-  std::string text(kMaxSettingsBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > kMaxSettingsBytes) {
+  std::string& text = read.bytes;
+  if (read.cut) {
     err << "zoks: the settings file " << shown << " is larger than 1 MiB; only its start is used\n";
-    text.resize(kMaxSettingsBytes);
     text.resize(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n'));
   }
   ApplySettingsText(text, file.string(), o, err, check);

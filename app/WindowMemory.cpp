@@ -1,7 +1,6 @@
 // Reading and writing the remembered window.
 #include "app/WindowMemory.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "app/Settings.h"
@@ -92,12 +91,16 @@ std::optional<WindowPlace> ParseWindowPlace(std::string_view text, const std::st
 }
 
 std::optional<WindowPlace> ReadWindowPlace(const std::filesystem::path& file, std::ostream& err) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(4096, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  return ParseWindowPlace(text, file.string(), err);
+  // Without waiting: a FIFO in its place must not hold the window up.
+  ReadForm form;
+  form.maxBytes = 4096;
+  const FileBytes read = ReadWholeFile(FilePlace(file.string()), form);
+  if (read.got == Got::Missing) return std::nullopt;
+  if (read.got == Got::Refused) {
+    err << "zoks: " << ShownText(read.why, 4096) << "; the window's place is not used\n";
+    return std::nullopt;
+  }
+  return ParseWindowPlace(read.bytes, file.string(), err);
 }
 
 bool WriteWindowPlace(const std::filesystem::path& file, const WindowPlace& place,

@@ -85,9 +85,10 @@ enum class Got {
 
 struct FileBytes {
   Got got = Got::Missing;
-  std::string bytes;  // the file's bytes, any byte values
-  bool cut = false;   // the file is longer than maxBytes; `bytes` holds its start
-  std::string why;    // for Refused: one line naming the file and the reason
+  std::string bytes;   // the file's bytes, any byte values
+  bool cut = false;    // the file is longer than maxBytes; `bytes` holds its start
+  std::string why;     // for Refused: one line naming the file and the reason
+  std::string reason;  // for Refused: the reason alone ("not a regular file", the system's)
 };
 
 // Reads a file whole without ever waiting on it: the open does not block (a FIFO, a device in
@@ -174,7 +175,7 @@ bool FileTakesSaves(const FilePlace& file, std::string& why);
 // the temporary file.
 class PendingFile {
  public:
-  PendingFile() = default;
+  PendingFile();
   ~PendingFile();
   PendingFile(PendingFile&&) noexcept;
   PendingFile& operator=(PendingFile&&) noexcept;

@@ -427,25 +427,75 @@ bool CarryAttributes(int fd, const Attributes& old, mode_t oldMode) {
          (st.st_mode & 07777) == (oldMode & 07777);
 }
 
-// A temporary file being written beside the file it will replace; removed unless renamed.
+// Whether a file made without a name can be given one later (O_TMPFILE, linked through /proc).
+bool UnnamedFilesWork() {
+#ifdef O_TMPFILE
+  static const bool work = access("/proc/self/fd", X_OK) == 0;
+  return work;
+#else
+  return false;
+#endif
+}
+
+// A temporary file being written beside the file it will replace; gone unless renamed. Where the
+// system allows, it has no name until it is whole (O_TMPFILE): a save killed while it writes then
+// leaves nothing behind at all. Otherwise, and from Close on, it is NAME.tmp-XXXXXX.
 class TempFile {
  public:
-  TempFile(int dir) : dir_(dir) {}
+  explicit TempFile(int dir) : dir_(dir) {}
   ~TempFile() { Discard(); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
   bool Make(const std::string& base) {
+    base_ = base;
+#ifdef O_TMPFILE
+    if (UnnamedFilesWork()) {
+      fd_.Reset(openat(dir_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+      if (fd_.ok()) return true;
+    }
+#endif
     fd_.Reset(MakeTemp(dir_, base, name_));
     return fd_.ok();
   }
-  int fd() const { return fd_.get(); }
-  const std::string& name() const { return name_; }
-  int Close() { return fd_.Close(); }
+  int fd() const {
+    return fd_.get();
+  }
+  // The name it has or will have, for messages.
+  std::string name() const {
+    return name_.empty() ? base_ + kTempInfix + "XXXXXX" : name_;
+  }
+  // Gives the file its temporary name, if it has none yet, and closes it.
+  int Close() {
+    if (name_.empty() && fd_.ok()) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd_.get());
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        name_ = TempName(base_);
+        if (linkat(AT_FDCWD, self.c_str(), dir_, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        const int error = errno;
+        name_.clear();
+        if (error != EEXIST) {
+          fd_.Reset();
+          errno = error;
+          return -1;
+        }
+      }
+      if (name_.empty()) {
+        fd_.Reset();
+        errno = EEXIST;
+        return -1;
+      }
+    }
+    return fd_.Close();
+  }
   void Discard() {
     fd_.Reset();
     if (!name_.empty()) unlinkat(dir_, name_.c_str(), 0);
     name_.clear();
   }
-  bool RenameTo(const std::string& base) {
-    if (renameat(dir_, name_.c_str(), dir_, base.c_str()) != 0) return false;
+  // Renames the closed file to `target`.
+  bool RenameTo(const std::string& target) {
+    if (renameat(dir_, name_.c_str(), dir_, target.c_str()) != 0) return false;
     name_.clear();
     return true;
   }
@@ -453,6 +503,7 @@ class TempFile {
  private:
   int dir_;
   Fd fd_;
+  std::string base_;
   std::string name_;
 };
 
@@ -463,10 +514,12 @@ enum class Replaced { Done, Failed, InPlaceInstead };
 // moment the name holds a whole file, the old one or the new. Where the folder or the disk does
 // not allow that, or the new file could not keep the owner, group or every attribute, nothing
 // is changed and the caller may write in place, which keeps them all (`why` says what stood in
-// the way in case it may not). `beforeRename` runs last, with the new file whole.
+// the way in case it may not). `beforeRename` runs last, with the new file whole; when it fails
+// (and says why) nothing is changed.
 Replaced Replace(const Spot& spot, const std::string& shown, const LockedFile& locked,
                  const std::function<bool(int fd, std::string& why)>& fill,
-                 const std::function<void(int fd)>& beforeRename, std::string& why) {
+                 const std::function<bool(int fd, std::string& why)>& beforeRename,
+                 std::string& why) {
   const struct stat& old = locked.st();
   Attributes attributes;
   if (!ReadAttributes(locked.fd(), attributes)) {
@@ -512,7 +565,11 @@ Replaced Replace(const Spot& spot, const std::string& shown, const LockedFile& l
   // After the writes, which may clear some (security.capability) on their own.
   if (!CarryAttributes(temp.fd(), attributes, locked.made() ? mode : old.st_mode))
     return giveUp(EPERM, "carrying the attributes to");
-  if (beforeRename) beforeRename(temp.fd());
+  if (beforeRename && !beforeRename(temp.fd(), fillWhy)) {
+    why = fillWhy;
+    temp.Discard();
+    return Replaced::Failed;
+  }
   if (fsync(temp.fd()) != 0) return giveUp(errno, "writing");
   if (temp.Close() != 0) return giveUp(errno, "closing");
   if (!temp.RenameTo(spot.base)) {
@@ -661,11 +718,13 @@ FileBytes ReadWholeFile(const FilePlace& file, const ReadForm& form) {
   FilePlace target;
   if (!FollowLinks(file, target, out.why)) {
     out.got = Got::Refused;
+    out.reason = out.why;
     return out;
   }
   const std::string shown = file.Shown();
   auto refuse = [&](const std::string& reason) {
     out.got = Got::Refused;
+    out.reason = reason;
     out.why = "cannot read " + shown + ": " + reason;
     out.bytes.clear();
     return out;
@@ -678,6 +737,7 @@ FileBytes ReadWholeFile(const FilePlace& file, const ReadForm& form) {
       return out;
     }
     out.got = Got::Refused;
+    out.reason = Reason(errno);
     return out;
   }
   // Without blocking: a FIFO in the file's place must not hold the game up.
@@ -685,7 +745,8 @@ FileBytes ReadWholeFile(const FilePlace& file, const ReadForm& form) {
   if (!fd.ok()) {
     if (errno != ENOENT) {
       out.got = Got::Refused;
-      out.why = "cannot open " + shown + ": " + Reason(errno);
+      out.reason = Reason(errno);
+      out.why = "cannot open " + shown + ": " + out.reason;
       return out;
     }
     if (!form.createWhenMissing) {
@@ -697,7 +758,8 @@ FileBytes ReadWholeFile(const FilePlace& file, const ReadForm& form) {
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!made.ok() || made.Close() != 0) {
       out.got = Got::Refused;
-      out.why = "cannot create " + shown + ": " + Reason(errno);
+      out.reason = Reason(errno);
+      out.why = "cannot create " + shown + ": " + out.reason;
       return out;
     }
     out.got = Got::Bytes;
@@ -753,41 +815,40 @@ bool FileTakesSaves(const FilePlace& file, std::string& why) {
 
 namespace {
 
-// Keeps the file as the player last left it beside it as NAME.old (see UpdateFile): copied from
-// `now`, with the file's mode and time, when there is no backup yet or the file's time is not
-// the backup's, that is when something else than the game's saves changed it since.
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Keeps the file as the player last left it beside it as NAME.old (see UpdateFile). The backup
+// carries the marks of the game's own saves as its two times: its modification time is the time
+// of the file the game's last save wrote, its access time that of the file the save replaced.
+// A file with neither time was changed by something else since (a hand edit): then, or when
+// there is no backup, the backup is made anew from `now`, what the file holds. Called with the
+// new file whole and not yet renamed, whose time is `newTime`: a save killed before the rename
+// leaves the old file with the backup's access time, a save done the new one with its
+// modification time, so neither a kill nor a finished save makes the next one keep the game's
+// own file.
 bool KeepBackup(const Spot& spot, const std::string& shown, const LockedFile& locked,
-                const std::string& now, std::string& why) {
-  if (locked.made()) return true;  // there was no file to keep
+                const std::string& now, const timespec& newTime, std::string& why) {
   const std::string backup = spot.base + kBackupSuffix;
-  struct stat kept {};
   const struct stat& st = locked.st();
-  if (fstatat(spot.dir, backup.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
-      kept.st_mtim.tv_sec == st.st_mtim.tv_sec && kept.st_mtim.tv_nsec == st.st_mtim.tv_nsec)
+  const timespec marks[2] = {st.st_mtim, newTime};
+  struct stat kept {};
+  const bool there = fstatat(spot.dir, backup.c_str(), &kept, AT_SYMLINK_NOFOLLOW) == 0;
+  if (locked.made() ||
+      (there && (SameTime(kept.st_mtim, st.st_mtim) || SameTime(kept.st_atim, st.st_mtim)))) {
+    // Nothing to keep (a new file), or the game's own: only the marks move on.
+    if (there) utimensat(spot.dir, backup.c_str(), marks, AT_SYMLINK_NOFOLLOW);
     return true;
-  const HeldSignals held;
-  TempFile temp(spot.dir);
-  if (!temp.Make(spot.base)) {
-    why = "keeping " + shown + kBackupSuffix + ": " + Reason(errno);
-    return false;
   }
-  const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  if (fchmod(temp.fd(), st.st_mode & 07777) != 0 || !WriteAll(temp.fd(), now.data(), now.size()) ||
-      futimens(temp.fd(), times) != 0 || fsync(temp.fd()) != 0 || temp.Close() != 0 ||
-      !temp.RenameTo(backup)) {
+  TempFile temp(spot.dir);
+  if (!temp.Make(spot.base) || fchmod(temp.fd(), st.st_mode & 07777) != 0 ||
+      !WriteAll(temp.fd(), now.data(), now.size()) || futimens(temp.fd(), marks) != 0 ||
+      fsync(temp.fd()) != 0 || temp.Close() != 0 || !temp.RenameTo(backup)) {
     why = "keeping " + shown + kBackupSuffix + ": " + Reason(errno);
     return false;
   }
   return true;
-}
-
-// Gives the backup the new file's time: the game's own save, not a change to keep next time.
-void MarkBackup(const Spot& spot) {
-  const std::string backup = spot.base + kBackupSuffix;
-  struct stat st {};
-  if (fstatat(spot.dir, spot.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-  const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-  utimensat(spot.dir, backup.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 // Removes the file the lock made when the save that made it failed: it was missing before.
@@ -847,10 +908,6 @@ bool UpdateFile(const FilePlace& file, const FileChange& change, std::string& wh
     return false;
   }
   RemoveStaleTemporaries(spot, form.staleSeconds);
-  if (form.keepBackup && !KeepBackup(spot, shown, locked, now, why)) {
-    RemoveIfMade(spot, locked);
-    return false;
-  }
 
   // With a head: the new file could not have the old one's owner without root's rights, and a
   // second name of the file would keep the old contents: those, and a long tail, take the write
@@ -875,9 +932,17 @@ bool UpdateFile(const FilePlace& file, const FileChange& change, std::string& wh
       }
       return true;
     };
-    switch (Replace(spot, shown, locked, fill, nullptr, why)) {
+    const auto backup = [&](int fd, std::string& backupWhy) {
+      struct stat made {};
+      if (!form.keepBackup) return true;
+      if (fstat(fd, &made) != 0) {
+        backupWhy = "examining the new " + shown + ": " + Reason(errno);
+        return false;
+      }
+      return KeepBackup(spot, shown, locked, now, made.st_mtim, backupWhy);
+    };
+    switch (Replace(spot, shown, locked, fill, backup, why)) {
       case Replaced::Done:
-        if (form.keepBackup) MarkBackup(spot);
         return true;
       case Replaced::Failed:
         RemoveIfMade(spot, locked);
@@ -929,18 +994,13 @@ struct PendingFile::State {
   FilePlace target;  // the link's target
   std::string shown;
   Spot spot;
-  std::string temp;
-  Fd fd;
+  std::unique_ptr<TempFile> temp;
   bool failed = false;
+  int error = 0;
 };
 
-PendingFile::~PendingFile() {
-  if (state_ && state_->fd.ok()) {
-    state_->fd.Reset();
-    unlinkat(state_->spot.dir, state_->temp.c_str(), 0);
-  }
-}
-
+PendingFile::PendingFile() = default;
+PendingFile::~PendingFile() = default;  // the temporary file goes with it
 PendingFile::PendingFile(PendingFile&&) noexcept = default;
 PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
 
@@ -954,9 +1014,9 @@ bool PendingFile::Open(const FilePlace& file, std::string& why) {
     why = "cannot write " + state->shown + ": " + KindName(st.st_mode);
     return false;
   }
+  state->temp = std::make_unique<TempFile>(state->spot.dir);
   const HeldSignals held;
-  state->fd.Reset(MakeTemp(state->spot.dir, state->spot.base, state->temp));
-  if (!state->fd.ok()) {
+  if (!state->temp->Make(state->spot.base)) {
     why = "cannot write " + state->shown + ": " + Reason(errno);
     return false;
   }
@@ -965,48 +1025,41 @@ bool PendingFile::Open(const FilePlace& file, std::string& why) {
 }
 
 bool PendingFile::IsOpen() const {
-  return state_ && state_->fd.ok();
+  return state_ && state_->temp && state_->temp->fd() >= 0;
 }
 
 bool PendingFile::Write(std::string_view bytes) {
   if (!IsOpen() || state_->failed) return false;
-  if (!WriteAll(state_->fd.get(), bytes.data(), bytes.size())) state_->failed = true;
+  if (!WriteAll(state_->temp->fd(), bytes.data(), bytes.size())) {
+    state_->failed = true;
+    state_->error = errno;
+  }
   return !state_->failed;
 }
 
 bool PendingFile::Commit(std::string& why) {
   if (!IsOpen()) {
-    why = "nothing to write";
+    why =
+        "cannot write " + (state_ ? state_->shown : std::string("the file")) + ": " + Reason(EBADF);
     return false;
   }
   State& s = *state_;
+  TempFile& temp = *s.temp;
   const HeldSignals held;
+  auto fail = [&](int error) {
+    why = "cannot write " + s.shown + ": " + Reason(error);
+    temp.Discard();
+    return false;
+  };
+  if (s.failed) return fail(s.error ? s.error : EIO);
   struct stat st {};
   const mode_t mode = fstatat(s.spot.dir, s.spot.base.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)
                           ? st.st_mode & 07777
                           : NewFileMode();
-  const int dir = s.spot.dir;
-  auto fail = [&](int error) {
-    why = "cannot write " + s.shown + ": " + Reason(error);
-    s.fd.Reset();
-    unlinkat(dir, s.temp.c_str(), 0);
-    return false;
-  };
-  if (s.failed) return fail(errno ? errno : EIO);
-  if (fchmod(s.fd.get(), mode) != 0 || fsync(s.fd.get()) != 0) return fail(errno);
-  if (s.fd.Close() != 0) {
-    const int error = errno;
-    unlinkat(dir, s.temp.c_str(), 0);
-    why = "cannot write " + s.shown + ": " + Reason(error);
-    return false;
-  }
-  if (renameat(dir, s.temp.c_str(), dir, s.spot.base.c_str()) != 0) {
-    const int error = errno;
-    unlinkat(dir, s.temp.c_str(), 0);
-    why = "cannot write " + s.shown + ": " + Reason(error);
-    return false;
-  }
-  fsync(dir);
+  if (fchmod(temp.fd(), mode) != 0 || fsync(temp.fd()) != 0 || temp.Close() != 0 ||
+      !temp.RenameTo(s.spot.base))
+    return fail(errno);
+  fsync(s.spot.dir);
   return true;
 }
 
