@@ -15,11 +15,12 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 
-#include "game/Recording.h"
 #include "app/Run.h"
 #include "app/WindowMemory.h"
+#include "game/Recording.h"
 #include "game/State.h"
 #include "gfx/AssetFile.h"
 #include "gfx/Icon.h"
@@ -90,23 +91,27 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
   GameFiles files = givenFiles;
   // A recorded run uses a fixed seed and the headless PC's time of day, so that
   // `zoks --headless --seed N --keys FILE` plays it again exactly. It shows no demo on its
-  // title: its replay must not depend on the demos of the artwork it was played with.
-  std::ofstream record;
+  // title: its replay must not depend on the demos of the artwork it was played with. The key
+  // script is kept here and saved whole over FILE (atomically) with every save of the scores
+  // and when the run ends: a run that fails before it plays, or is killed, leaves a recording
+  // that was there as it was.
+  std::ostringstream record;
+  const bool recording = !options.recordFile.empty();
+  const FilePlace recordFile(FullPath(options.recordFile));
   std::optional<uint64_t> seed = options.seed;
-  if (!options.recordFile.empty()) {
+  if (recording) {
     options.attractSeconds = 0;
-    record.open(options.recordFile, std::ios::trunc);
-    if (!record) {
-      std::cerr << "zoks: cannot write the key script "
-                << ShownText(FullPath(options.recordFile), 4096) << ": " << std::strerror(errno)
-                << "\n";
+    PendingFile probe;  // the folder takes files and nothing but a file stands in the place
+    std::string why;
+    if (!probe.Open(recordFile, why)) {
+      std::cerr << "zoks: the key script: " << ShownText(why, 4096) << "\n";
       return 2;
     }
     if (!seed) {
       seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) %
              1'000'000'000;
     }
-    record << RecordingHeader(*seed, options.monitor, ReadTable(files.score)) << std::flush;
+    record << RecordingHeader(*seed, options.monitor, ReadTable(files.score));
   }
   // A replay plays the recording's keys with its seed, its answer and its score table (a copy,
   // so the player's own table is never touched).
@@ -136,6 +141,15 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
       }
     }
   }
+  bool recordWarned = false;
+  const auto keepRecord = [&] {
+    if (!recording) return;
+    std::string why;
+    if (!SaveFile(recordFile, record.str(), why) && !recordWarned) {
+      std::cerr << "zoks: cannot save the key script: " << ShownText(why, 4096) << "\n";
+      recordWarned = true;
+    }
+  };
   SdlSession session;
   std::string why;
   if (!session.Start(options.sound, why)) {
@@ -153,7 +167,8 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
   settings.sound = options.sound;
   settings.pauseWhenHidden = options.pauseWhenHidden;
   settings.volume = options.volume;
-  settings.record = record.is_open() ? &record : nullptr;
+  settings.record = recording ? &record : nullptr;
+  settings.keepFiles = keepRecord;
   if (!options.replayFile.empty()) {
     settings.replay = &replay.script;
     for (const Screenshot& shot : options.screenshots) {
@@ -189,13 +204,15 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
   }
   std::string error;
   const std::unique_ptr<Pc> pc = OpenSdlPc(
-      settings, record.is_open() || settings.replay ? 12 * 3600.0 : SecondsSinceMidnight(), error);
+      settings, recording || settings.replay ? 12 * 3600.0 : SecondsSinceMidnight(), error);
   if (!pc) {
     std::cerr << "zoks: " << ShownText(error, 4096, false)
               << "; run zoks --headless to play without a window\n";
     return 1;
   }
-  return PlayZoks(*pc, options, files, seed, std::cerr);
+  const int status = PlayZoks(*pc, options, files, seed, std::cerr);
+  keepRecord();
+  return status;
 }
 
 }  // namespace zoks

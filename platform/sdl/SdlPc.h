@@ -36,6 +36,10 @@ class SdlPc : public Pc {
   bool Open(std::string& error);
   // Sets the time of day the PC's clock starts from.
   void SwitchOn(double secondsSinceMidnight);
+  // After each save of the score table: the settings' keepFiles.
+  void KeepFiles() override {
+    if (settings_.keepFiles) settings_.keepFiles();
+  }
 
   void Note(std::string_view name, std::string_view value) override;
   bool Seen() const override;

@@ -50,6 +50,9 @@ struct SdlSettings {
   std::optional<WindowPlace> place;
   // Told where the window was, as the run ends.
   std::function<void(const WindowPlace&)> keepPlace;
+  // Called right after each save of the score table (Pc::KeepFiles): keeps what the run must not
+  // lose if it ends now without another word (the recording so far).
+  std::function<void()> keepFiles;
   // SDL's game controller mappings to add, when the file is there ("" for none).
   std::string controllerMappings;
   // A recording to replay: the game's keys come from it, the player's keys steer the replay.

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <ctime>
 
+#include "platform/PlayerFiles.h"
 #include "platform/Wav.h"
 
 // What the page does for the PC (platform/web/web_library.js).
@@ -61,12 +61,7 @@ WebPc::~WebPc() {
 }
 
 void WebPc::SwitchOn(std::optional<double> secondsSinceMidnight) {
-  if (!secondsSinceMidnight) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    secondsSinceMidnight = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec;
-  }
+  if (!secondsSinceMidnight) secondsSinceMidnight = SecondsSinceMidnight();
   SetStartTime(*secondsSinceMidnight);
   speed_ = std::max(1, zoks_web_speed());
   pacer_.Start(Now(), WallUs());
