@@ -104,6 +104,9 @@ struct RunState {
   // has been typed for it so far.
   int pendingEntry = 0;
   std::string pendingName;
+  // Set when the score file refused a save while the run went on, or was found at start-up not
+  // to take one: the saves of won entries (KeepWonEntry) are then left to the run's own save.
+  bool keepingRefused = false;
   // Set by the run's own save when it ends: that save is made once.
   bool scoresSaved = false;
   // The program's exit status once the table has been saved (Next::End).

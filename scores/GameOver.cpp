@@ -54,14 +54,17 @@ void FillAndHold(Zoks& z) {
 Next GameOver(Zoks& z) {
   // A game left with Esc is not ranked. Any other is ranked now, before the fill (nothing on the
   // screen shows the table until the board), so that a run stopped during the fill or the hold
-  // keeps the game's entry, under the default name.
-  // A demo is never ranked: it ends after the words.
+  // keeps the game's entry, under the default name, and the table is saved. A demo is never
+  // ranked: it ends after the words.
   const bool ranked = z.game.lastKey != keycode::kEsc && !z.run.playingDemo;
   z.game.rankedEntry.reset();
   if (ranked) {
     z.game.rankedEntry = RankScore(z.run, z.game.score);
     z.run.pendingEntry = *z.game.rankedEntry;
     z.run.pendingName.clear();
+    // Kept at once, under the default name, should the run end without another word (a crash,
+    // a power cut); the save takes no time of the game's and shows nothing.
+    KeepWonEntry(z);
   }
   FillAndHold(z);
   if (!ranked) return Next::LevelSelect;

@@ -192,16 +192,20 @@ Next ScoreBoard(Zoks& z) {
   // The game-over sequence has ranked the score already, so that a run stopped during it keeps
   // the game's place in the table; the board ranks it itself when shown on its own.
   // A run stopped on the board keeps the name as far as it was typed (SettlePendingEntry).
+  const bool rankedHere = !z.game.rankedEntry;
   const int newEntry = z.game.rankedEntry ? *z.game.rankedEntry : RankScore(z.run, z.game.score);
   z.game.rankedEntry.reset();
   z.run.pendingEntry = newEntry;
   z.run.pendingName.clear();
+  if (rankedHere && newEntry != 0) KeepWonEntry(z);
   ShowBoard(z);
   const int background = ReadPixel(z.screen, 160, 100);
   DrawListing(z);
   if (newEntry != 0) {
     const int rowY = 83 + 12 * newEntry;
     TypeName(z, rowY, background, z.run.pendingName);
+    // The name is kept the moment it is ended, before its letters settle on the screen.
+    KeepWonEntry(z);
     SettleName(z, rowY, background, z.run.pendingName);
     SettlePendingEntry(z.run);
   }

@@ -63,6 +63,7 @@ bool ReadScoreFile(Zoks& z) {
   // only after the last game of the run.
   if (!ScoreFileTakesSaves(file, why)) {
     z.warnings << "zoks: warning: " << why << "; the scores of this run will not be saved\n";
+    z.run.keepingRefused = true;
   }
   std::copy(bytes.begin(), bytes.end(), z.run.loadedRecords.begin());
   for (int k = 1; k <= kTableEntries; ++k) {
@@ -88,6 +89,11 @@ int SaveScoresSoFar(Zoks& z) {
   // The file now holds this table: the next save merges only what is ranked after this one.
   std::copy(mine.begin(), mine.end(), z.run.loadedRecords.begin());
   return 0;
+}
+
+void KeepWonEntry(Zoks& z) {
+  if (z.run.keepingRefused) return;
+  if (SaveScoresSoFar(z) != 0) z.run.keepingRefused = true;
 }
 
 int SaveScoresAndEnd(Zoks& z) {

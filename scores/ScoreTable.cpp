@@ -22,17 +22,20 @@ void EncodeRecord(const HighScoreEntry& entry, uint8_t* record) {
   }
 }
 
-int RankEntry(HighScores& table, const HighScoreEntry& entry) {
-  for (int i = 1; i <= kTableEntries; ++i) {
-    if (table[static_cast<size_t>(i)].score < entry.score) {
-      for (int j = kTableEntries + 1; j > i; --j) {
-        table[static_cast<size_t>(j)] = table[static_cast<size_t>(j - 1)];
-      }
-      table[static_cast<size_t>(i)] = entry;
-      return i;
+int RankInto(std::span<HighScoreEntry> places, const HighScoreEntry& entry) {
+  if (places.empty()) return -1;
+  for (size_t i = 0; i + 1 < places.size(); ++i) {
+    if (places[i].score < entry.score) {
+      for (size_t j = places.size() - 1; j > i; --j) places[j] = places[j - 1];
+      places[i] = entry;
+      return static_cast<int>(i);
     }
   }
-  return 0;
+  return -1;
+}
+
+int RankEntry(HighScores& table, const HighScoreEntry& entry) {
+  return RankInto(std::span(table).subspan(1, kTableEntries + 1), entry) + 1;
 }
 
 namespace {
@@ -64,22 +67,41 @@ bool SameEntry(const HighScoreEntry& a, const HighScoreEntry& b) {
 ScoreRecords MergeTables(const ScoreRecords& loaded, const ScoreRecords& mine,
                          const ScoreRecords& now) {
   if (now == loaded) return mine;
+  // What this run changed since it read the file: the entries it added, and those it no longer
+  // holds (pushed out by its own entries, or its own entry saved earlier under the default name
+  // and named since), each counted as a multiset.
   const HighScores old = Decode(loaded);
-  std::vector<HighScoreEntry> unmatched(old.begin() + 1, old.begin() + 1 + kTableEntries);
+  std::vector<HighScoreEntry> gone(old.begin() + 1, old.begin() + 1 + kTableEntries);
   std::vector<HighScoreEntry> added;
   const HighScores ours = Decode(mine);
   for (int k = 1; k <= kTableEntries; ++k) {
     const HighScoreEntry& entry = ours[static_cast<size_t>(k)];
-    const auto found = std::find_if(unmatched.begin(), unmatched.end(),
+    const auto found = std::find_if(gone.begin(), gone.end(),
                                     [&](const HighScoreEntry& e) { return SameEntry(e, entry); });
-    if (found != unmatched.end()) {
-      unmatched.erase(found);
+    if (found != gone.end()) {
+      gone.erase(found);
     } else {
       added.push_back(entry);
     }
   }
-  HighScores table = Decode(now);
-  for (const HighScoreEntry& entry : added) RankEntry(table, entry);
+  // The same changes made to the table as the file holds it now.
+  const HighScores current = Decode(now);
+  std::vector<HighScoreEntry> kept(current.begin() + 1, current.begin() + 1 + kTableEntries);
+  for (const HighScoreEntry& entry : gone) {
+    const auto found = std::find_if(kept.begin(), kept.end(),
+                                    [&](const HighScoreEntry& e) { return SameEntry(e, entry); });
+    if (found != kept.end()) kept.erase(found);
+  }
+  // Each added entry goes last while there is room (the removals may have left some), and is
+  // ranked as the board ranks it; the overflow place is then let go.
+  std::vector<HighScoreEntry> places = kept;
+  for (const HighScoreEntry& entry : added) {
+    places.push_back(entry);
+    RankInto(places, entry);
+    if (places.size() > static_cast<size_t>(kTableEntries)) places.pop_back();
+  }
+  HighScores table{};
+  for (size_t k = 0; k < places.size(); ++k) table[k + 1] = places[k];
   return Encode(table);
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "game/State.h"
 
@@ -19,16 +20,25 @@ HighScoreEntry DecodeRecord(const uint8_t* record);
 // The record of an entry: the name cut to kNameChars characters or filled up with blanks.
 void EncodeRecord(const HighScoreEntry& entry, uint8_t* record);
 
+// The ranking rule: puts `entry` into `places` (the ranked places, then one overflow place
+// last) below every entry that is not smaller, so the oldest of equal scores stays highest;
+// the entries below move down a place and the last falls into the overflow place. Gives the
+// entry's place (from 0), or -1 when it is not above any of the ranked places (and nothing
+// moved).
+int RankInto(std::span<HighScoreEntry> places, const HighScoreEntry& entry);
 // Puts `entry` into the table below every entry that is not smaller, so the oldest of equal
 // scores stays highest; the last entry falls into the overflow entry. Gives the new entry's
 // index (1 to kTableEntries), or 0 when the score does not reach the table.
 int RankEntry(HighScores& table, const HighScoreEntry& entry);
 
-// What a save writes when another game saved since `loaded` was read: the entries this run
-// added (those of `mine` that `loaded` does not hold, counted as a multiset, best first) are
-// ranked into `now`, the table as the file holds it at the save, by RankEntry. No entry of the
-// file is lost but one pushed out of the table by a better score. When the file holds `loaded`
-// still, the result is `mine`.
+// What a save writes when another game saved since `loaded` was read: this run's changes are
+// made to `now`, the table as the file holds it at the save. The entries of `loaded` that `mine`
+// no longer holds (pushed out by this run's entries, or this run's own entry saved earlier under
+// the default name and named since; counted as a multiset) are taken out of `now` where it holds
+// them, and the entries this run added (those of `mine` that `loaded` does not hold, best first)
+// are ranked into it by the ranking rule. No entry of the file is lost but one pushed out of the
+// table by a better score, and none is counted twice. When the file holds `loaded` still, the
+// result is `mine`.
 ScoreRecords MergeTables(const ScoreRecords& loaded, const ScoreRecords& mine,
                          const ScoreRecords& now);
 

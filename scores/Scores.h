@@ -33,6 +33,13 @@ int SaveScores(Zoks& z);
 // when saved or nothing was to be saved, 1 after a message naming the file and what failed.
 int SaveScoresSoFar(Zoks& z);
 
+// Saves the table the moment an entry is won: when a game is ranked (under the default name) and
+// when its name is ended, as SaveScoresSoFar saves, so that a run ended then without another
+// word (a crash, a power cut) keeps it. It takes none of the game's time and shows nothing. A
+// file that refused a save (or was found at start-up not to take one) is not tried again before
+// the run's own save; the first refusal is said.
+void KeepWonEntry(Zoks& z);
+
 // Puts the score into the table below every entry that is not smaller, so the oldest of equal
 // scores stays highest; entry 5 falls into the overflow entry 6. Gives the new entry's index,
 // or 0 when the score does not reach the table. Its name is the placeholder until typed.

@@ -63,6 +63,7 @@ TEST(ScoreSave, MergesThisRunsEntriesIntoWhatAnotherGameSaved) {
     ScoreRecords mine;  // this run's table, made from kRead
     ScoreRecords now;   // the file at the moment of the save
     ScoreRecords saved;
+    ScoreRecords loaded = kRead;  // the table as this run read it, or last saved it
   } cases[] = {
       {"nobody else saved: the run's table as it is",
        TableOf({{900, "Anna"}, {800, "Mine"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}}), kRead,
@@ -82,6 +83,11 @@ TEST(ScoreSave, MergesThisRunsEntriesIntoWhatAnotherGameSaved) {
       {"this run added nothing: the other game's table stays whole", kRead,
        TableOf({{950, "Theirs"}, {900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}}),
        TableOf({{950, "Theirs"}, {900, "Anna"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}})},
+      {"this run's entry, saved before under the default name and named since, counts once",
+       TableOf({{900, "Anna"}, {800, "Kim"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}}),
+       TableOf({{900, "Anna"}, {800, "Noname"}, {700, "Bo"}, {600, "Theirs"}, {500, "Cleo"}}),
+       TableOf({{900, "Anna"}, {800, "Kim"}, {700, "Bo"}, {600, "Theirs"}, {500, "Cleo"}}),
+       TableOf({{900, "Anna"}, {800, "Noname"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}})},
       {"the same score and name from both games counts twice",
        TableOf({{900, "Anna"}, {800, "Sam"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}}),
        TableOf({{900, "Anna"}, {800, "Sam"}, {700, "Bo"}, {500, "Cleo"}, {300, "Dan"}}),
@@ -94,7 +100,7 @@ TEST(ScoreSave, MergesThisRunsEntriesIntoWhatAnotherGameSaved) {
     file.insert(file.end(), {1, 2, 3});
     WriteBytes("Score.dat", file);
     std::string why;
-    ASSERT_TRUE(SaveScoreRecords("Score.dat", kRead, c.mine, why)) << why;
+    ASSERT_TRUE(SaveScoreRecords("Score.dat", c.loaded, c.mine, why)) << why;
     Bytes expected = BytesOf(c.saved);
     expected.insert(expected.end(), {1, 2, 3});
     EXPECT_EQ(ReadBytes("Score.dat"), expected);
