@@ -372,6 +372,14 @@ function otherTabsTable() {
   return table;
 }
 
+// The table another tab saves over one the browser kept: its entry in the last place.
+function otherTabsTableBeside(kept) {
+  const table = Buffer.from(kept);
+  table.writeInt16LE(5, 56);
+  table.write('Othertab    ', 58, 'latin1');
+  return table;
+}
+
 // Lets a test keep the browser's storage events from the page: a listener of the page's own,
 // there before the page's scripts run (the first to hear every event), that stops each event
 // once window.zoksHoldBack is set, as when the event is still on its way while the game saves.
@@ -502,13 +510,19 @@ async function endUnhidden(how, moment, otherTab, onlyPagehide) {
     await page.keyboard.type('ebby');
     await sleep(gameMs(1000));
   }
+  // A name that was ended is kept at once; one still being typed only as the page ends.
+  check(namesOf(await storedTable(page)).includes('Webby       ') === (moment === 'ranked'),
+    moment === 'ranked' ? 'the browser did not keep Webby when its name was ended'
+      : 'the browser kept Webby before its name was ended');
   const wanted = ['Webby       '];
   if (otherTab) {
-    await saveFromAnotherTab(context, url, otherTabsTable());
+    // The other tab's table holds what the browser kept when it saved: this page's named entry
+    // too, once it is kept.
+    const theirs = moment === 'ranked' ? otherTabsTableBeside(await storedTable(page))
+      : otherTabsTable();
+    await saveFromAnotherTab(context, url, theirs);
     wanted.push('Othertab    ');
   }
-  check(!namesOf(await storedTable(page)).includes('Webby       '),
-    'the browser kept Webby before the page ended');
   check(await page.evaluate(() => !document.hidden && window.zoksTest.state.paused === false),
     'the page was hidden or paused before it ended');
   if (onlyPagehide) {
@@ -856,9 +870,9 @@ const parts = {
     await done();
   },
 
-  // 5. A game named on the board and Y answered: its entry is only in the game's memory. The
+  // 5. A game named on the board and Y answered: its entry was kept when its name was ended. The
   // tab is hidden, as the browser hides it when the player switches away or closes it, and the
-  // page keeps the entry; reloaded without N, the page reads it back and the board shows it.
+  // page keeps the table; reloaded without N, the page reads it back and the board shows it.
   async leave() {
     const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5, board: kBoardAt });
     const { page, url, done } = await openPage();
@@ -866,8 +880,8 @@ const parts = {
     await toTheBoard(page, first.board, 'the score board of the first game');
     await page.keyboard.press('Shift+KeyW');
     await nameAndPlayAgain(page, 'ebby', first.board);
-    check(!namesOf(await storedTable(page)).includes('Webby       '),
-      'the browser kept Webby before the tab was hidden');
+    check(namesOf(await storedTable(page)).includes('Webby       '),
+      'the browser did not keep Webby when its name was ended');
     await page.evaluate(() => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
       document.dispatchEvent(new Event('visibilitychange'));
