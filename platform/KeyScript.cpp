@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/Keys.h"
+#include "platform/PlayerFiles.h"
 #include "platform/ShownText.h"
 
 namespace zoks {
@@ -157,18 +158,20 @@ bool ParseKeyScript(std::string_view text, KeyScript& script, std::string& error
 }
 
 bool LoadKeyScript(const std::string& path, KeyScript& script, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot read the key script";
+  // Without waiting: a FIFO or a device in its place is refused at once, with its reason.
+  ReadForm form;
+  form.maxBytes = size_t{256} << 20;
+  const FileBytes read = ReadWholeFile(FilePlace(path), form);
+  if (read.got != Got::Bytes) {
+    error = path + ": cannot read the key script" +
+            (read.reason.empty() ? "" : " (" + read.reason + ")");
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": cannot read the key script";
+  if (read.cut) {
+    error = path + ": the key script is larger than 256 MiB";
     return false;
   }
-  if (!ParseKeyScript(text.str(), script, error)) {
+  if (!ParseKeyScript(read.bytes, script, error)) {
     error = path + ": " + error;
     return false;
   }

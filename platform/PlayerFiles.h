@@ -197,6 +197,12 @@ class PendingFile {
   std::unique_ptr<State> state_;
 };
 
+// Writes `bytes` as the whole file, atomically (a PendingFile). With `acceptFifo` a FIFO in its
+// place (given on purpose: a sound piped to a player) is written instead: the write waits for a
+// reader, and a signal that asks the run to end stops the wait. False with the reason.
+bool WriteWholeFile(const FilePlace& file, std::string_view bytes, std::string& why,
+                    bool acceptFifo = false);
+
 // --- Folders and places -------------------------------------------------------------------------
 
 // Reads one environment variable; std::getenv for the program, a table of their own for tests.
@@ -243,7 +249,7 @@ inline std::FILE* OpenForWriting(const std::string& path) {
 }
 
 // What a folder entry is, without following a link in its place.
-enum class EntryKind { Missing, File, Folder, Link, Other };
+enum class EntryKind { Missing, File, Folder, Link, Fifo, Other };
 EntryKind KindOf(const FilePlace& file);
 
 // --- The time of day ----------------------------------------------------------------------------

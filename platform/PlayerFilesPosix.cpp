@@ -790,6 +790,7 @@ EntryKind KindOf(const FilePlace& file) {
   if (S_ISREG(st.st_mode)) return EntryKind::File;
   if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
   if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  if (S_ISFIFO(st.st_mode)) return EntryKind::Fifo;
   return EntryKind::Other;
 }
 
@@ -1008,7 +1009,10 @@ bool PendingFile::Open(const FilePlace& file, std::string& why) {
   auto state = std::make_unique<State>();
   state->shown = file.Shown();
   if (!FollowLinks(file, state->target, why)) return false;
-  if (!SpotOf(state->target, state->spot, why)) return false;
+  if (!SpotOf(state->target, state->spot, why)) {
+    why = "cannot write " + state->shown + ": " + Reason(errno);
+    return false;
+  }
   struct stat st {};
   if (fstatat(state->spot.dir, state->spot.base.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode)) {
     why = "cannot write " + state->shown + ": " + KindName(st.st_mode);
@@ -1060,6 +1064,62 @@ bool PendingFile::Commit(std::string& why) {
       !temp.RenameTo(s.spot.base))
     return fail(errno);
   fsync(s.spot.dir);
+  return true;
+}
+
+bool WriteWholeFile(const FilePlace& file, std::string_view bytes, std::string& why,
+                    bool acceptFifo) {
+  FilePlace target;
+  if (!FollowLinks(file, target, why)) return false;
+  if (!acceptFifo || KindOf(target) != EntryKind::Fifo) {
+    PendingFile pending;
+    if (!pending.Open(file, why)) return false;
+    if (!pending.Write(bytes)) {
+      why = "cannot write " + file.Shown() + ": " + Reason(errno);
+      return false;
+    }
+    return pending.Commit(why);
+  }
+  Spot spot;
+  if (!SpotOf(target, spot, why)) return false;
+  // Opened without waiting, again and again until a reader is there (ENXIO until then).
+  Fd fd;
+  for (;;) {
+    fd.Reset(openat(spot.dir, spot.base.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.ok()) break;
+    if (errno != ENXIO && errno != EINTR) {
+      why = "cannot write " + file.Shown() + ": " + Reason(errno);
+      return false;
+    }
+    if (QuitSignalled()) {
+      why = "cannot write " + file.Shown() + ": nothing read it before the run was ended";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  struct stat st {};
+  if (fstat(fd.get(), &st) != 0 || !S_ISFIFO(st.st_mode)) {
+    why = "cannot write " + file.Shown() + ": " + KindName(st.st_mode);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n >= 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (errno != EAGAIN && errno != EINTR) {
+      why = "cannot write " + file.Shown() + ": " + Reason(errno);
+      return false;
+    }
+    if (QuitSignalled()) {
+      why = "cannot write " + file.Shown() + ": the run was ended while it was being read";
+      return false;
+    }
+    pollfd p{fd.get(), POLLOUT, 0};
+    poll(&p, 1, 100);
+  }
   return true;
 }
 

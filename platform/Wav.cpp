@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/PlayerFiles.h"
@@ -23,11 +24,6 @@ bool WriteSpeakerWav(const std::string& path, const Speaker& speaker, int64_t en
                      std::string& error, int volume) {
   const int64_t totalUs = std::max(endUs, speaker.QueueEndUs());
   const auto samples = static_cast<uint32_t>(totalUs * kSpeakerSampleRate / 1'000'000);
-  std::FILE* file = OpenForWriting(path);
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
   std::vector<uint8_t> header;
   header.insert(header.end(), {'R', 'I', 'F', 'F'});
   PutLe(header, 36 + samples * 2, 4);
@@ -41,24 +37,29 @@ bool WriteSpeakerWav(const std::string& path, const Speaker& speaker, int64_t en
   PutLe(header, 16, 2);
   header.insert(header.end(), {'d', 'a', 't', 'a'});
   PutLe(header, samples * 2, 4);
-  bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+  std::string wav(header.begin(), header.end());
+  wav.reserve(header.size() + size_t{samples} * 2);
 
   // Rendered in one-second chunks; each sample depends on its index alone, so the chunks join
   // without a seam.
   std::vector<int16_t> chunk(kSpeakerSampleRate);
-  std::vector<uint8_t> bytes;
-  for (uint32_t done = 0; ok && done < samples;) {
+  for (uint32_t done = 0; done < samples;) {
     const auto count = static_cast<int>(std::min<uint32_t>(samples - done, kSpeakerSampleRate));
     RenderSpeaker(speaker.Segments(), kSpeakerSampleRate, done, count, chunk.data(), volume);
-    bytes.clear();
-    for (int i = 0; i < count; ++i)
-      PutLe(bytes, static_cast<uint16_t>(chunk[static_cast<size_t>(i)]), 2);
-    ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    for (int i = 0; i < count; ++i) {
+      const auto sample = static_cast<uint16_t>(chunk[static_cast<size_t>(i)]);
+      wav.push_back(static_cast<char>(sample & 0xFF));
+      wav.push_back(static_cast<char>(sample >> 8));
+    }
     done += static_cast<uint32_t>(count);
   }
-  if (std::fclose(file) != 0) ok = false;
-  if (!ok) error = path + ": " + std::strerror(errno);
-  return ok;
+  // Whole or not at all: an old file stays until the new one is complete. A FIFO given on
+  // purpose (a player reading the sound) is written as it is read.
+  if (WriteWholeFile(FilePlace(path), wav, error, true)) return true;
+  // The caller says what could not be written; the reason names the file.
+  constexpr std::string_view kPrefix = "cannot write ";
+  if (error.starts_with(kPrefix)) error.erase(0, kPrefix.size());
+  return false;
 }
 
 }  // namespace zoks
