@@ -951,6 +951,7 @@ struct PendingFile::State {
   DWORD error = 0;
 };
 
+PendingFile::PendingFile() = default;
 PendingFile::~PendingFile() = default;
 PendingFile::PendingFile(PendingFile&&) noexcept = default;
 PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
@@ -1007,6 +1008,17 @@ bool PendingFile::Commit(std::string& why) {
   if (!s.temp.Close()) return fail(GetLastError());
   if (!s.temp.MoveOver(s.full)) return fail(GetLastError());
   return true;
+}
+
+// Windows has no FIFOs in folders: every file is written whole, or not at all.
+bool WriteWholeFile(const FilePlace& file, std::string_view bytes, std::string& why, bool) {
+  PendingFile pending;
+  if (!pending.Open(file, why)) return false;
+  if (!pending.Write(bytes)) {
+    why = "cannot write " + file.Shown();
+    return false;
+  }
+  return pending.Commit(why);
 }
 
 // --- Folders and places --------------------------------------------------------------------------
