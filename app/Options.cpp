@@ -166,6 +166,20 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return std::string(PictureFilterName(o.filter)); }},
+    {"screenshot", Kind::Value, "large|window|exact",
+     "what F12 saves: the picture at 1280 x 960, as large as the window shows it, or the "
+     "screen's own 320 x 200",
+     Scope::Everywhere, nullptr, false,
+     [](Options& o, std::string_view v, std::string& why) {
+       const std::optional<ScreenshotKind> kind = ParseScreenshotKind(v);
+       if (!kind) {
+         why = "takes large, window or exact" + Not(v);
+         return false;
+       }
+       o.screenshot = *kind;
+       return true;
+     },
+     [](const Options& o) { return std::string(ScreenshotKindName(o.screenshot)); }},
     {"vsync", Kind::Value, "on|off", "show each frame at the display's refresh (on)",
      Scope::Everywhere, nullptr, false,
      [](Options& o, std::string_view v, std::string& why) { return SetOnOff(o.vsync, v, why); },

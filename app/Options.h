@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/PictureFit.h"
+#include "platform/Screenshot.h"
 
 namespace zoks {
 
@@ -36,6 +37,7 @@ struct Options {
   int scale = 0;  // 0: fit the desktop
   bool aspect = true;
   PictureFilter filter = PictureFilter::Sharp;
+  ScreenshotKind screenshot = ScreenshotKind::Large;  // what F12 saves
   bool vsync = true;
   bool sound = true;
   bool pauseWhenHidden = true;

@@ -163,6 +163,7 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
   settings.scale = options.scale;
   settings.aspect = options.aspect;
   settings.filter = options.filter;
+  settings.screenshot = options.screenshot;
   settings.vsync = options.vsync;
   settings.sound = options.sound;
   settings.pauseWhenHidden = options.pauseWhenHidden;

@@ -12,7 +12,8 @@ namespace zoks {
 // - Sharp: by the largest whole number that fits with nearest pixels, then by the remaining
 //   fraction with linear filtering: every picture pixel the same size, each edge blended over at
 //   most two window pixels.
-// - Nearest: whole multiples only (letterboxed), every pixel hard-edged.
+// - Nearest: whole multiples only (letterboxed), every pixel hard-edged: at 4:3 the multiples
+//   across and down that come nearest 4:3, so every pixel is the same size.
 // - Linear: smooth all over.
 enum class PictureFilter { Sharp, Nearest, Linear };
 
@@ -24,9 +25,10 @@ struct PictureBox {
 };
 
 // Where a picture of 320 x 200 screen pixels goes in an output of w x h real pixels, shown at 4:3
-// (aspect) or with square pixels (8:5), centred. Nearest takes the largest whole multiple of
-// 320 x 240 (or 320 x 200) that fits; the other filters fill the largest rectangle of that shape.
-// Smaller than one multiple, every filter takes the largest rectangle.
+// (aspect) or with square pixels (8:5), centred. Nearest takes whole multiples of 320 x 200:
+// with square pixels the largest that fits, at 4:3 a multiple across and one down that fit and
+// come as near 4:3 as whole multiples allow; the other filters fill the largest rectangle of
+// that shape. Smaller than 320 x 200, every filter takes the largest rectangle.
 PictureBox FitPicture(int w, int h, bool aspect, PictureFilter filter);
 
 // The whole number by which sharp scaling first enlarges n picture pixels shown on m window

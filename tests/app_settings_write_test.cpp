@@ -202,7 +202,7 @@ TEST(SettingsWrite, AFileLargerThanTheGameReadsIsLeftAlone) {
 TEST(SettingsWrite, EverySettingReadsBackAsWritten) {
   const std::vector<std::string> candidates = {
       "C",       "m",   "0",   "3",   "16",     "100",     "18446744073709551615",
-      "on",      "off", "yes", "no",  "linear", "nearest", "/some where/#x = y",
+      "on",      "off", "yes", "no",  "linear", "nearest", "exact", "/some where/#x = y",
       "Left, A", "a",   "",    "x\\y"};
   const std::vector<std::string> olds = {
       "",

@@ -18,6 +18,9 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # scores, the settings file and the remembered window of these runs only.
 export HOME="$WORK/home"
 unset XDG_DATA_HOME XDG_CONFIG_HOME ZOKS_DATA
+# F12's notice would stand over the picture the tests compare with F12's pictures: none, but
+# where a test looks at it.
+export ZOKS_NOTICE_SECONDS=0
 CONFIG="$HOME/.config/zoks"
 mkdir -p "$CONFIG"
 # In sanitizer builds: the system's X, GL and D-Bus libraries that SDL loads (and unloads again)

@@ -1,8 +1,9 @@
 #!/bin/bash
 # What the window shows with --filter nearest: the screen's pixels through the palette, 320 x 200
 # at 4:3 (or square with --aspect off), scaled by nearest neighbour so every pixel stays hard: the
-# window is, pixel for pixel, the F12 screenshot enlarged with a point filter. A resized window
-# letterboxes the largest whole multiple; the text screen is shown the same way. All of it drawn
+# window is, pixel for pixel, the F12 screenshot (the exact one) enlarged with a point filter, by
+# whole multiples across and down that come as near 4:3 as they can, letterboxed; the text screen
+# is shown the same way. All of it drawn
 # each way the game can draw: its own choice (here, without graphics hardware, straight into the
 # window's pixels) and SDL's OpenGL and software renderers. With a window manager running
 # (openbox, if installed), --fullscreen and Alt+Enter fill the desktop, and a minimised window
@@ -38,7 +39,7 @@ renderer() {
 at_four_by_three() {
   renderer "$1"
   fresh_data
-  start_game --scale 2 --filter nearest
+  start_game --scale 2 --filter nearest --screenshot exact
   [ "$(geometry)" = 640x480 ] || fail "$how: --scale 2 opened a window of $(geometry), not 640x480"
   keys c
   # The answer's letter right after the question, which starts in row 12 (y 176..191 of 400),
@@ -53,27 +54,27 @@ at_four_by_three() {
   [ "$("$CONVERT" "$WORK/text.png" -format '%wx%h' info:)" = 640x400 ] || fail "$how: the text screenshot's size"
   # The cursor blinks: look until the window shows it as the screenshot has it, at moments that
   # do not keep step with the blinking.
-  shows_text() { shows "$WORK/text.png" 640x480 +0+0 || { sleep "0.0$((RANDOM % 10))"; false; }; }
-  until_true 30 shows_text || fail "$how: the text screen is not the screenshot enlarged to 640x480"
+  shows_text() { shows "$WORK/text.png" 640x400 +0+40 || { sleep "0.0$((RANDOM % 10))"; false; }; }
+  until_true 30 shows_text || fail "$how: the text screen is not the screenshot at 640x400, letterboxed"
   keys Return
   wait_picture
   f12_screenshot "$WORK/title.png"
   [ "$("$CONVERT" "$WORK/title.png" -format '%wx%h' info:)" = 320x200 ] || fail "$how: the title screenshot's size"
-  shows "$WORK/title.png" 640x480 +0+0 || fail "$how: the title is not the screenshot enlarged to 640x480"
-  # A resized window: the largest whole multiple that fits, 640 x 480 in 1000 x 700, centred.
+  # Whole multiples in each direction as near 4:3 as they come: twice each way in 640 x 480.
+  shows "$WORK/title.png" 640x400 +0+40 || fail "$how: the title is not the screenshot doubled, letterboxed"
+  # A resized window: three times each way in 1000 x 700 (960 x 600), centred. Moved to the
+  # screen's corner first, so that all of it is on the screen.
+  xdotool windowmove "$GAME_WID" 0 0
   xdotool windowsize "$GAME_WID" 1000 700
   sized() { [ "$(geometry)" = "$1" ]; }
   until_true 30 sized 1000x700 || fail "$how: the window could not be resized"
-  until_true 30 shows "$WORK/title.png" 640x480 +180+110 ||
+  until_true 30 shows "$WORK/title.png" 960x600 +20+50 ||
     fail "$how: the resized window does not letterbox the title"
-  # Smaller than one whole multiple: the largest 4:3 rectangle that fits, still nearest-neighbour.
+  # One multiple each way: the screen's own pixels, one window pixel each.
   xdotool windowsize "$GAME_WID" 320 200
   until_true 30 sized 320x200 || fail "$how: the window could not be made 320 x 200"
-  # (SDL's own software scaler samples shrunk pictures its own way: not compared there.)
-  if [ "$how" != software ]; then
-    until_true 30 shows "$WORK/title.png" 266x200 +27+0 ||
-      fail "$how: the small window does not show the title at 266 x 200"
-  fi
+  until_true 30 shows "$WORK/title.png" 320x200 +0+0 ||
+    fail "$how: the small window does not show the title pixel for pixel"
   leave_from_title "$how"
 }
 
@@ -81,7 +82,7 @@ at_four_by_three() {
 with_square_pixels() {
   renderer "$1"
   fresh_data
-  start_game --scale 2 --aspect off --monitor C --filter nearest
+  start_game --scale 2 --aspect off --monitor C --filter nearest --screenshot exact
   [ "$(geometry)" = 640x400 ] || fail "$how: --aspect off opened a window of $(geometry), not 640x400"
   wait_picture
   f12_screenshot "$WORK/title.png"
@@ -108,15 +109,15 @@ part_full_screen() {
   start_openbox
   trap 'kill "$WM_PID" 2>/dev/null; cleanup' EXIT
   fresh_data
-  start_game --fullscreen --monitor C --filter nearest
+  start_game --fullscreen --monitor C --filter nearest --screenshot exact
   sized() { [ "$(geometry)" = "$1" ]; }
   unsized() { [ "$(geometry)" != "$1" ]; }
   named() { xdotool getwindowname "$GAME_WID" | grep -qx "$1"; }
   until_true 30 sized 1280x1024 || fail "$how: --fullscreen gave a window of $(geometry), not the desktop's 1280x1024"
   wait_picture
   f12_screenshot "$WORK/title.png"
-  until_true 30 shows "$WORK/title.png" 1280x960 +0+32 ||
-    fail "$how: full screen does not show the title at 4 x, letterboxed"
+  until_true 30 shows "$WORK/title.png" 1280x1000 +0+12 ||
+    fail "$how: full screen does not show the title at 4 x 5, letterboxed"
   keys alt+Return
   until_true 30 unsized 1280x1024 || fail "$how: Alt+Enter did not leave full screen"
   keys alt+Return

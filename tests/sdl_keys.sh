@@ -10,7 +10,7 @@ SRC=$2
 start_whole
 
 fresh_data
-start_game --scale 2 --seed 7 --record "$WORK/keys.txt"
+start_game --scale 2 --seed 7 --screenshot exact --record "$WORK/keys.txt"
 # At the start-up question every key is read by its line editor, which echoes characters and
 # takes Backspace; Enter ends the line.
 keys a shift+a Caps_Lock a shift+a Caps_Lock 1 shift+1 minus slash shift+apostrophe \

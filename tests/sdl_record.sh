@@ -12,7 +12,7 @@ start_whole
 # through the name entry.
 fresh_data
 low_table
-start_game --scale 2 --seed 42 --monitor C --record "$WORK/keys.txt"
+start_game --scale 2 --seed 42 --monitor C --screenshot exact --record "$WORK/keys.txt"
 wait_picture
 play_to_full_well
 type_name Tester

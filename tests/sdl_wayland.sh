@@ -96,7 +96,7 @@ part_hidpi() {
   for scale in 1 2; do
     fresh_data
     start_weston "$scale" 640 480
-    ZOKS_PRESENT_LOG="$WORK/present-$scale.log" start_wayland_game --scale 2 --monitor C
+    ZOKS_PRESENT_LOG="$WORK/present-$scale.log" start_wayland_game --scale 2 --monitor C --screenshot exact
     wait_picture
     shot "$WORK/output-$scale.png"
     f12_screenshot "$WORK/frame-$scale.png"

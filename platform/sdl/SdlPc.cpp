@@ -43,6 +43,8 @@ constexpr int64_t kRepeatUs = 92000;
 constexpr size_t kMaxPadMappingBytes = size_t{16} << 20;
 // How long a window put back at its remembered place waits for a window manager's frame.
 constexpr int64_t kKeepPlaceUs = 3'000'000;
+// A notice (a screenshot saved) stays this long over the picture, unless told otherwise.
+constexpr int64_t kNoticeUs = 2'500'000;
 
 // What one screen unit is shown as: 4:3 like a CRT, or square pixels.
 struct Unit {
@@ -64,6 +66,12 @@ SdlPc::SdlPc(const SdlSettings& settings) : settings_(settings), wallOrigin_(Wal
   std::vector<std::string> warnings;
   bindings_ = SdlBindings(settings.bindings, &warnings);
   for (const std::string& w : warnings) std::cerr << "zoks: " << ShownText(w, 4096, false) << "\n";
+  noticeUs_ = kNoticeUs;
+  // ZOKS_NOTICE_SECONDS: how long a notice stays (0: none), for the window tests, which compare
+  // the window with F12's pictures the moment they are saved.
+  if (const char* notice = std::getenv("ZOKS_NOTICE_SECONDS"); notice && *notice) {
+    noticeUs_ = static_cast<int64_t>(std::clamp(std::atof(notice), 0.0, 60.0) * 1e6);
+  }
   if (const char* log = std::getenv("ZOKS_PRESENT_LOG"); log && *log) {
     presentLog_ = std::fopen(log, "w");
   }
@@ -267,7 +275,8 @@ void SdlPc::Rest(int64_t untilUs) {
     WaitForEvents(wake - wall);
     if (keysDelivered_ != keys || quitAsked_ || QuitSignalled()) break;
     // The text cursor blinks, and an uncovered window is drawn again, while the game rests.
-    if (!pending && (exposed_ || Mode() == DisplayMode::Text)) pending = FrameChanged(WallUs());
+    if (!pending && (exposed_ || noticeShown_ || Mode() == DisplayMode::Text))
+      pending = FrameChanged(WallUs());
   }
 }
 
@@ -393,7 +402,7 @@ void SdlPc::WaitWhilePaused() {
       HandleEvent(event, wall);
       while (SDL_PollEvent(&event)) HandleEvent(event, wall);
     }
-    if (exposed_) Present(WallUs());
+    if (exposed_ || NoticeDue(WallUs()) != noticeShown_) Present(WallUs());
   }
   heldButton_.reset();
   pacer_.Resume(Now(), PacedUs(WallUs()));
@@ -575,24 +584,32 @@ void SdlPc::HandleKeyDown(const SDL_KeyboardEvent& key) {
   const SdlBindings::KeyUse use = (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))
                                       ? SdlBindings::KeyUse{SdlBindings::KeyUse::Own, nullptr}
                                       : bindings_.ForKey(sc, key.keysym.sym);
-  if (use.what == SdlBindings::KeyUse::Act && use.action->pcKey.empty()) {
-    if (!key.repeat) pausedByKey_ = true;
-    return;
-  }
+  const KeyOutcome outcome = ResolveKey(use, own, pausedByKey_, Mode() == DisplayMode::Text,
+                                        TypingText(), key.repeat != 0, IsModifier(sc));
   // Typing, every key is itself: at the start-up question (the text screen) all of them, at the
   // name entry those that type a name's characters.
   const bool typing = Mode() == DisplayMode::Text ||
                       (TypingText() && own &&
                        (own->character == ' ' || (own->character >= 'A' && own->character <= 'z')));
-  if (typing && textInput_ && TypesText(sc)) {
+  if (outcome.what != KeyOutcome::Pause && typing && textInput_ && TypesText(sc)) {
     // The layout's text for the key says what it types; a letter place's own letter stands in
     // when the text is none the PC knows (a letter of another script).
     awaitingText_ = true;
     untypedKey_ = LetterPlace(sc) ? own : std::nullopt;
-  } else if (typing || use.what == SdlBindings::KeyUse::Own) {
-    if (own) Deliver(*own);
-  } else if (use.what == SdlBindings::KeyUse::Act) {
-    Deliver(PcKeyForAction(*use.action));
+    return;
+  }
+  switch (outcome.what) {
+    case KeyOutcome::Pause:
+      pausedByKey_ = true;
+      break;
+    case KeyOutcome::GoOn:
+      pausedByKey_ = false;
+      break;
+    case KeyOutcome::Deliver:
+      Deliver(outcome.key);
+      break;
+    case KeyOutcome::Ignore:
+      break;
   }
 }
 
@@ -715,6 +732,7 @@ void SdlPc::TakeScreenshot() {
     const std::optional<std::string> made = settings_.screenshotFolder(error);
     if (!made) {
       std::cerr << "zoks: no screenshot: " << ShownText(error, 4096, false) << "\n";
+      ShowNotice("No screenshot: " + error);
       return;
     }
     folder = Utf8Path(*made);
@@ -727,16 +745,42 @@ void SdlPc::TakeScreenshot() {
   for (int n = 2; std::filesystem::exists(Utf8Path(name)) && n < 100; ++n) {
     name = (folder / (std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png")).string();
   }
-  if (!SaveScreenshot(*this, name, error)) {
+  bool saved = false;
+  switch (settings_.screenshot) {
+    case ScreenshotKind::Exact:
+      saved = SaveScreenshot(*this, name, error);
+      break;
+    case ScreenshotKind::Large:
+      saved = SaveShownScreenshot(*this, 1280, settings_.aspect ? 960 : 800, settings_.aspect,
+                                  PictureFilter::Sharp, name, error);
+      break;
+    case ScreenshotKind::Window:
+      saved = SaveShownScreenshot(*this, screen_->DrawnWidth(), screen_->DrawnHeight(),
+                                  settings_.aspect, settings_.filter, name, error);
+      break;
+  }
+  if (!saved) {
     std::cerr << "zoks: no screenshot: " << ShownText(error, 4096, false) << "\n";
+    ShowNotice("No screenshot: " + error);
     return;
   }
   std::cerr << "zoks: screenshot " << ShownText(name, 4096, false) << "\n";
+  ShowNotice("Screenshot saved: " + std::filesystem::path(name).filename().string());
   if (settings_.record) {
     // Noted in the script, so a replay can take the same picture at the same moment.
     *settings_.record << "# screenshot at " << ScriptTime(Now()) << ' ' << name << '\n'
                       << std::flush;
   }
+}
+
+void SdlPc::ShowNotice(std::string text) {
+  notice_ = std::move(text);
+  noticeUntilUs_ = WallUs() + noticeUs_;
+  exposed_ = true;  // drawn at once, paused too
+}
+
+bool SdlPc::NoticeDue(int64_t wallUs) const {
+  return !notice_.empty() && wallUs < noticeUntilUs_;
 }
 
 void SdlPc::ReadRefreshRate() {
@@ -774,7 +818,7 @@ int64_t SdlPc::NextPresentUs(int64_t wallUs) const {
 }
 
 bool SdlPc::FrameChanged(int64_t wallUs) const {
-  return exposed_ || shown_.Changed(*this, wallUs);
+  return exposed_ || NoticeDue(wallUs) != noticeShown_ || shown_.Changed(*this, wallUs);
 }
 
 void SdlPc::PresentIfDue(int64_t wallUs) {
@@ -791,6 +835,8 @@ void SdlPc::Present(int64_t wallUs) {
   exposed_ = false;
   overlays_.clear();
   if (Paused()) overlays_.push_back(PausedOverlay());
+  noticeShown_ = NoticeDue(wallUs);
+  if (noticeShown_) overlays_.push_back(NoticeOverlay(notice_));
   ComposeFrame(*this, ShownScreen::CursorShown(wallUs), overlays_, PixelOrder::Argb, frame_);
   if (!screen_->Show(frame_, force)) return;
   const int64_t end = WallUs();

@@ -96,6 +96,10 @@ class SdlPc : public Pc {
   void KeepRestoredPlace(int64_t wallUs);
   void ReadPadMappingsFile();
   void TakeScreenshot();
+  // Shows a line over the picture for a moment.
+  void ShowNotice(std::string text);
+  // Whether the notice is due on the screen at this wall time.
+  bool NoticeDue(int64_t wallUs) const;
   void SetIcon();
   void WaitWhilePaused();
   bool Hidden() const;
@@ -134,8 +138,12 @@ class SdlPc : public Pc {
 
   // What the window shows now, so a frame that would look the same is not drawn again.
   ShownScreen shown_;
-  Overlays overlays_;  // what the window shows over the game: PAUSED
-  Frame frame_;        // what is handed to the window
+  Overlays overlays_;  // what the window shows over the game: PAUSED, a notice
+  std::string notice_;
+  int64_t noticeUntilUs_ = 0;
+  int64_t noticeUs_ = 0;      // how long a notice stays
+  bool noticeShown_ = false;  // the frame last shown has the notice
+  Frame frame_;               // what is handed to the window
 
   // Window state.
   bool focusLost_ = false;

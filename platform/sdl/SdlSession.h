@@ -15,6 +15,7 @@
 #include "platform/KeyScript.h"
 #include "platform/Pc.h"
 #include "platform/PictureFit.h"
+#include "platform/Screenshot.h"
 
 namespace zoks {
 
@@ -31,6 +32,7 @@ struct SdlSettings {
   int scale = 0;  // the window as a multiple of 320 x 240; 0: as large as fits the desktop
   bool aspect = true;
   PictureFilter filter = PictureFilter::Sharp;
+  ScreenshotKind screenshot = ScreenshotKind::Large;  // what F12 saves
   bool vsync = true;
   bool sound = true;
   bool pauseWhenHidden = true;

@@ -2,6 +2,7 @@
 #include "platform/web/WebKeys.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "platform/Keys.h"
 
@@ -69,7 +70,187 @@ constexpr FixedKey kFixedKeys[] = {
     {"F11", pckey::kFunction[11]},
 };
 
+// The keys the page can bind, by their place, each with the names the settings give it (SDL's
+// names; the place's own code is a name too).
+struct NamedKey {
+  std::string_view code;
+  std::string_view names;  // comma-separated
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"ArrowLeft", "Left"},
+    {"ArrowRight", "Right"},
+    {"ArrowUp", "Up"},
+    {"ArrowDown", "Down"},
+    {"Enter", "Return, Enter"},
+    {"NumpadEnter", "Keypad Enter"},
+    {"Escape", "Escape, Esc"},
+    {"Space", "Space"},
+    {"Backspace", "Backspace"},
+    {"Tab", "Tab"},
+    {"Pause", "Pause"},
+    {"Insert", "Insert"},
+    {"Delete", "Delete"},
+    {"Home", "Home"},
+    {"End", "End"},
+    {"PageUp", "PageUp"},
+    {"PageDown", "PageDown"},
+    {"Numpad0", "Keypad 0"},
+    {"Numpad1", "Keypad 1"},
+    {"Numpad2", "Keypad 2"},
+    {"Numpad3", "Keypad 3"},
+    {"Numpad4", "Keypad 4"},
+    {"Numpad5", "Keypad 5"},
+    {"Numpad6", "Keypad 6"},
+    {"Numpad7", "Keypad 7"},
+    {"Numpad8", "Keypad 8"},
+    {"Numpad9", "Keypad 9"},
+    {"NumpadDecimal", "Keypad ."},
+    {"NumpadAdd", "Keypad +"},
+    {"NumpadSubtract", "Keypad -"},
+    {"NumpadMultiply", "Keypad *"},
+    {"NumpadDivide", "Keypad /"},
+    {"Digit0", "0"},
+    {"Digit1", "1"},
+    {"Digit2", "2"},
+    {"Digit3", "3"},
+    {"Digit4", "4"},
+    {"Digit5", "5"},
+    {"Digit6", "6"},
+    {"Digit7", "7"},
+    {"Digit8", "8"},
+    {"Digit9", "9"},
+    {"Minus", "-"},
+    {"Equal", "="},
+    {"BracketLeft", "["},
+    {"BracketRight", "]"},
+    {"Backslash", "\\"},
+    {"Semicolon", ";"},
+    {"Quote", "'"},
+    {"Backquote", "`"},
+    {"Comma", ","},
+    {"Period", "."},
+    {"Slash", "/"},
+    {"F1", "F1"},
+    {"F2", "F2"},
+    {"F3", "F3"},
+    {"F4", "F4"},
+    {"F5", "F5"},
+    {"F6", "F6"},
+    {"F7", "F7"},
+    {"F8", "F8"},
+    {"F9", "F9"},
+    {"F10", "F10"},
+    {"F11", "F11"},
+};
+// The letters follow the table: KeyA to KeyZ, named A to Z.
+constexpr int kNamedKeyCount = static_cast<int>(std::size(kNamedKeys));
+constexpr int kWebKeyCount = kNamedKeyCount + 26;
+
+// The standard gamepad's buttons (the Gamepad API's indices) by SDL's names for them.
+constexpr std::string_view kButtonNames[] = {
+    "a",
+    "b",
+    "x",
+    "y",
+    "leftshoulder",
+    "rightshoulder",
+    "lefttrigger",
+    "righttrigger",
+    "back",
+    "start",
+    "leftstick",
+    "rightstick",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
+    "guide",
+};
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return true;
+}
+
+int LetterIndex(char letter) {
+  const int upper = std::toupper(static_cast<unsigned char>(letter));
+  return upper >= 'A' && upper <= 'Z' ? kNamedKeyCount + (upper - 'A') : -1;
+}
+
+// The page's number for the key in a place, or -1.
+int KeyForCode(std::string_view code) {
+  if (code.size() == 4 && code.substr(0, 3) == "Key") return LetterIndex(code[3]);
+  for (int i = 0; i < kNamedKeyCount; ++i) {
+    if (kNamedKeys[i].code == code) return i;
+  }
+  return -1;
+}
+
+int KeyForName(std::string_view name) {
+  if (name.size() == 1) {
+    if (const int letter = LetterIndex(name[0]); letter >= 0) return letter;
+  }
+  if (name.size() == 4 && SameName(name.substr(0, 3), "Key")) return LetterIndex(name[3]);
+  for (int i = 0; i < kNamedKeyCount; ++i) {
+    if (SameName(kNamedKeys[i].code, name)) return i;
+    int found = -1;
+    ForEachName(kNamedKeys[i].names, [&](std::string_view n) {
+      if (SameName(n, name)) found = i;
+    });
+    if (found >= 0) return found;
+  }
+  return -1;
+}
+
+int ButtonForName(std::string_view name) {
+  for (size_t i = 0; i < std::size(kButtonNames); ++i) {
+    if (SameName(kButtonNames[i], name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 }  // namespace
+
+bool IsModifierCode(std::string_view code) {
+  for (const std::string_view m :
+       {"ShiftLeft", "ShiftRight", "ControlLeft", "ControlRight", "AltLeft", "AltRight", "MetaLeft",
+        "MetaRight", "CapsLock", "NumLock", "ScrollLock", "OSLeft", "OSRight"}) {
+    if (code == m) return true;
+  }
+  return false;
+}
+
+FaceKeys WebFaceKeys() {
+  FaceKeys face;
+  face.keyCount = kWebKeyCount;
+  face.keyForName = KeyForName;
+  face.buttonCount = static_cast<int>(std::size(kButtonNames));
+  face.buttonForName = ButtonForName;
+  face.knower = "the page";
+  return face;
+}
+
+WebBindings::WebBindings(const BindingSettings& settings, std::vector<std::string>* warnings)
+    : bindings_(WebFaceKeys(), settings, warnings) {}
+
+Bindings::KeyUse WebBindings::ForKey(const WebKeyEvent& event) const {
+  int key = KeyForCode(event.code);
+  // A letter key is known by the letter it carries on this layout.
+  if (key >= kNamedKeyCount && event.key.size() == 1) {
+    if (const int letter = LetterIndex(event.key[0]); letter >= 0) key = letter;
+  }
+  return bindings_.ForKey(key);
+}
+
+const PlayerAction* WebBindings::ForButton(int button) const {
+  return bindings_.ForButton(button);
+}
 
 std::optional<KeyPress> PcKeyForWeb(const WebKeyEvent& event) {
   if (event.ctrlAltOrMeta) return std::nullopt;

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
+#include <iterator>
+#include <string>
 
 #include "platform/PlayerFiles.h"
 #include "platform/Wav.h"
@@ -41,6 +44,8 @@ WebPc* gPage = nullptr;
 constexpr int64_t kYieldEveryUs = 16000;
 // While the tab is hidden the PC stands still and looks this often whether it is back.
 constexpr int kHiddenPollMs = 100;
+// Paused by the pause key, it looks this often whether a key went on.
+constexpr int kPausedPollMs = 20;
 // The speaker's samples go to the page in pieces of 20 ms, each a whole number of
 // microseconds long, so every piece starts exactly where the last one ended.
 constexpr int kChunkSamples = kSpeakerSampleRate / 50;
@@ -81,7 +86,7 @@ void WebPc::Idle() {
 
 void WebPc::Sync() {
   TakeArrivedKeys();
-  if (zoks_web_hidden()) WaitWhileHidden();
+  if (zoks_web_hidden() || pausedByKey_) WaitWhilePaused();
   const int64_t wall = WallUs();
   if (Hurrying()) {
     // A demo the player ended runs to its end unseen and without rest.
@@ -113,10 +118,11 @@ void WebPc::Sleep(int ms) {
   if (zoks_web_take_leaving()) Leaving();
 }
 
-void WebPc::WaitWhileHidden() {
-  // The simulated PC stands still: its clock does not run while nobody looks at it.
+void WebPc::WaitWhilePaused() {
+  // The simulated PC stands still: its clock does not run while the game is paused or nobody
+  // looks at it. The page shows the picture dimmed, with "PAUSED" over it, for the pause key.
   zoks_web_paused(1);
-  while (zoks_web_hidden()) Sleep(kHiddenPollMs);
+  while (zoks_web_hidden() || pausedByKey_) Sleep(pausedByKey_ ? kPausedPollMs : kHiddenPollMs);
   // Another tab of the page may have saved the table meanwhile: the game's own save merges with
   // what the file holds, so the file is read afresh from the browser's storage.
   zoks_web_reload_files();
@@ -134,10 +140,61 @@ bool WebPc::KeyDown(const WebKeyEvent& event) {
   WebKeyEvent typed = event;
   // The start-up question and the name take what the keys show on the player's layout.
   typed.typing = Mode() == DisplayMode::Text || TypingText();
-  const std::optional<KeyPress> key = PcKeyForWeb(typed);
-  if (!key) return false;
-  if (arrived_.size() < kMaxArrivedKeys) arrived_.push_back(*key);
-  return true;
+  const std::optional<KeyPress> own = PcKeyForWeb(typed);
+  // Combinations with Ctrl, Alt or the system key are nobody's action.
+  const Bindings::KeyUse use = event.ctrlAltOrMeta
+                                   ? Bindings::KeyUse{Bindings::KeyUse::Own, nullptr}
+                                   : bindings_.ForKey(event);
+  const KeyOutcome outcome = ResolveKey(use, own, pausedByKey_, Mode() == DisplayMode::Text,
+                                        TypingText(), event.repeat, IsModifierCode(event.code));
+  switch (outcome.what) {
+    case KeyOutcome::Pause:
+      // Taken in at the next platform call, which then stands still until a key goes on.
+      pausedByKey_ = true;
+      return true;
+    case KeyOutcome::GoOn:
+      pausedByKey_ = false;
+      return true;
+    case KeyOutcome::Deliver:
+      if (arrived_.size() < kMaxArrivedKeys) arrived_.push_back(outcome.key);
+      return true;
+    case KeyOutcome::Ignore:
+      break;
+  }
+  // A key of the game's that does nothing now is still the game's, not the browser's.
+  return own.has_value() || (pausedByKey_ && !IsModifierCode(event.code));
+}
+
+const char* WebPc::Setting(std::string_view name, std::string_view value) {
+  said_ = TakeSetting(name, value);
+  return said_.c_str();
+}
+
+std::string WebPc::TakeSetting(std::string_view name, std::string_view value) {
+  if (name == "filter") {
+    const std::optional<PictureFilter> filter = ParsePictureFilter(value);
+    if (!filter) return "filter takes sharp, nearest or linear, not '" + std::string(value) + "'";
+    filter_ = *filter;
+    redraw_ = true;
+    return "";
+  }
+  const bool key = name.rfind("key.", 0) == 0;
+  const bool pad = name.rfind("pad.", 0) == 0;
+  const std::string_view action = name.substr(key || pad ? 4 : 0);
+  const bool known = std::any_of(std::begin(kPlayerActions), std::end(kPlayerActions),
+                                 [&](const PlayerAction& a) { return a.name == action; });
+  if (!(key || pad) || !known) return "no setting '" + std::string(name) + "' on the page";
+  // An empty value gives the action its default keys again.
+  if (value.empty()) {
+    bindingSettings_.erase(std::string(name));
+  } else {
+    bindingSettings_[std::string(name)] = std::string(value);
+  }
+  std::vector<std::string> warnings;
+  bindings_ = WebBindings(bindingSettings_, &warnings);
+  std::string said;
+  for (const std::string& w : warnings) said += (said.empty() ? "" : "; ") + w;
+  return said;
 }
 
 void WebPc::FeedSpeaker() {
@@ -178,7 +235,9 @@ void WebPc::Present() {
   const int height = std::clamp(zoks_web_canvas_height(), 1, kMaxCanvasSide);
   const bool resized = width != target_.width || height != target_.height;
   const bool overlaysChanged = Overlaid() != overlays_;
-  if (!resized && !overlaysChanged && !shown_.Changed(*this, wall)) return;
+  const bool redraw = resized || redraw_;
+  if (!redraw && !overlaysChanged && !shown_.Changed(*this, wall)) return;
+  redraw_ = false;
   shown_.Note(*this, wall);
   overlays_ = Overlaid();
   ComposeFrame(*this, ShownScreen::CursorShown(wall), overlays_, PixelOrder::Rgba, frame_);
@@ -188,13 +247,14 @@ void WebPc::Present() {
                static_cast<size_t>(width) * sizeof(uint32_t)};
   }
   const PictureBox box = FitPicture(width, height, true, filter_);
-  const PictureBox drawn = scaler_.Draw(frame_, box, filter_, target_, resized);
+  const PictureBox drawn = scaler_.Draw(frame_, box, filter_, target_, redraw);
   if (drawn.w <= 0 || drawn.h <= 0) return;
   zoks_web_show(target_.pixels, width, height, drawn.x, drawn.y, drawn.w, drawn.h);
 }
 
 Overlays WebPc::Overlaid() const {
   Overlays items;
+  if (pausedByKey_) items.push_back(PausedOverlay());
   return items;
 }
 
@@ -256,6 +316,7 @@ EMSCRIPTEN_KEEPALIVE int zoks_web_key(int flags) {
   event.shift = (flags & 1) != 0;
   event.capsLock = (flags & 2) != 0;
   event.ctrlAltOrMeta = (flags & 4) != 0;
+  event.repeat = (flags & 8) != 0;
   if (!zoks::gPage->KeyDown(event)) return 0;
   return zoks::BrowserKeepsKey(event.code) ? 2 : 1;
 }
@@ -263,6 +324,14 @@ EMSCRIPTEN_KEEPALIVE int zoks_web_key(int flags) {
 // 1 while the score board takes a name: the page then offers its text field (touch screens).
 EMSCRIPTEN_KEEPALIVE int zoks_web_typing() {
   return zoks::gPage && zoks::gPage->TypingText() ? 1 : 0;
+}
+
+// A setting of the page's own (its settings panel): "key.NAME" or "pad.NAME" with the names the
+// settings file uses ("" for the defaults), or "filter" with sharp, nearest or linear. Gives ""
+// when it took the setting, or what was wrong with it; the text lasts until the next call.
+EMSCRIPTEN_KEEPALIVE const char* zoks_web_setting(const char* name, const char* value) {
+  if (!zoks::gPage) return "the game has not started";
+  return zoks::gPage->Setting(name ? name : "", value ? value : "");
 }
 
 EMSCRIPTEN_KEEPALIVE void zoks_web_frame() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/FrameComposer.h"
@@ -40,7 +41,11 @@ class WebPc : public Pc {
 
   // The page's key handler: queues the key's pair, if it has one, for the next platform call.
   // True when the game took the key (the page then keeps the browser from scrolling).
+  // The pause key pauses the game, and any key then goes on.
   bool KeyDown(const WebKeyEvent& event);
+  // One of the page's own settings (zoks_web_setting): "" when taken, else what was wrong.
+  // The text lasts until the next setting.
+  const char* Setting(std::string_view name, std::string_view value);
   // The page's display refresh: draws the screen onto the canvas if it changed since the last.
   void Present();
   // Whether Present would draw now: the page asks for a display refresh only then, so an
@@ -72,7 +77,8 @@ class WebPc : public Pc {
   int64_t WallUs() const;
   void Sync();
   void TakeArrivedKeys();
-  void WaitWhileHidden();
+  void WaitWhilePaused();
+  std::string TakeSetting(std::string_view name, std::string_view value);
   void Yield(int64_t us);
   void Sleep(int ms);
   void FeedSpeaker();
@@ -85,6 +91,12 @@ class WebPc : public Pc {
   // How many times faster than the browser's clock the PC's wall clock runs: 1, or the test
   // speed the page was asked for (?speed=N, page.js).
   int speed_ = 1;
+
+  // The player's bindings, from the page's own settings.
+  BindingSettings bindingSettings_;
+  WebBindings bindings_;
+  bool pausedByKey_ = false;  // the pause key: until any key
+  std::string said_;          // what the last setting said
 
   // Keys that arrived while the game was suspended, taken in at the next platform call.
   std::vector<KeyPress> arrived_;
@@ -103,6 +115,7 @@ class WebPc : public Pc {
   PixelTarget target_;
   PictureScaler scaler_;
   PictureFilter filter_ = PictureFilter::Sharp;
+  bool redraw_ = false;  // the next frame is drawn whole (the filter changed)
 };
 
 }  // namespace zoks

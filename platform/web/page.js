@@ -122,7 +122,8 @@ Module.zoksPage = (function () {
     const flags =
       (event.shiftKey ? 1 : 0) |
       (event.getModifierState && event.getModifierState('CapsLock') ? 2 : 0) |
-      (event.ctrlKey || event.altKey || event.metaKey ? 4 : 0);
+      (event.ctrlKey || event.altKey || event.metaKey ? 4 : 0) |
+      (event.repeat ? 8 : 0);
     // Typed into the page's own fields (the name field, the settings), a key is theirs.
     if (event.target && event.target.closest && event.target.closest('input, select, #settings'))
       return;
@@ -389,7 +390,33 @@ Module.zoksPage = (function () {
     askFrame();
   };
 
+  // Calls one of the game's C functions with strings, at once: while the game sleeps, ccall
+  // would hand back a promise instead of the answer.
+  function callWithStrings(fn, strings) {
+    const stack = stackSave();
+    try {
+      const pointers = strings.map(function (text) {
+        const size = lengthBytesUTF8(text) + 1;
+        const at = stackAlloc(size);
+        stringToUTF8(text, at, size);
+        return at;
+      });
+      return fn.apply(null, pointers);
+    } finally {
+      stackRestore(stack);
+    }
+  }
+
+  // One of the page's own settings, by the settings file's names: key.NAME and pad.NAME (the
+  // keys and buttons of a player action, as the settings file names them; '' for its defaults)
+  // and filter (sharp, nearest or linear). Gives '' when the game took it, or what was wrong.
+  function setting(name, value) {
+    if (!running) return 'the game has not started';
+    return UTF8ToString(callWithStrings(Module._zoks_web_setting, [String(name), String(value)]));
+  }
+
   const page = {
+    setting: setting,
     speed: function () {
       return speed;
     },
@@ -506,6 +533,9 @@ Module.zoksPage = (function () {
   };
 
   // Reads what the game's PC holds, for the page's tests.
+  // The page's settings panel, and anyone else on the page, set the game's settings here.
+  window.zoksSettings = { set: setting };
+
   window.zoksTest = {
     state: test,
     scoreFile: kPlayerFolder + '/Score.dat',

@@ -8,7 +8,8 @@
 // first, another tab's table read when the page comes back from the back/forward cache, and no
 // console error; real keys kept from the browser in a headed Chromium; a French keyboard's
 // letters; a game played by taps on a phone; the gamepad; the page offline and installable; the
-// status line; the settings panel; the audio at rest when nothing plays.
+// status line; the settings panel; the audio at rest when nothing plays; the page's own key and
+// filter settings and its pause key.
 // Args: SITE_DIR NATIVE_BUILD_DIR [PART]. Needs playwright-core on NODE_PATH.
 'use strict';
 const { spawn, execFileSync } = require('child_process');
@@ -1369,7 +1370,157 @@ const parts = {
       `kept meanwhile: ${namesOf(whenBack).join('|')}`);
     await done();
   },
+
+  // 8. The page's own settings: a key bound as the settings file binds it moves the column, the
+  // old key no longer does; the filter setting draws the canvas with nearest pixels; the pause
+  // key (F3 by default) stands the game still under PAUSED, and any key goes on.
+  async keys() {
+    const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
+    const { page, url, done } = await openPage();
+    await toTheTitle(page, url, first);
+    const refused = await page.evaluate(() => window.zoksSettings.set('key.left', 'Lft'));
+    check(refused === "key.left: the page knows no key 'Lft'", `a bad key name: "${refused}"`);
+    const noSuch = await page.evaluate(() => window.zoksSettings.set('key.fly', 'A'));
+    check(/no setting/.test(noSuch), `an unknown action: "${noSuch}"`);
+    for (const [name, value] of [['key.left', 'A'], ['filter', 'nearest']]) {
+      const said = await page.evaluate(([n, v]) => window.zoksSettings.set(n, v), [name, value]);
+      check(said === '', `${name} = ${value}: "${said}"`);
+    }
+    await checkNearestCanvas(page);
+    console.log('filter = nearest: the canvas shows whole multiples of 5 by 6, letterboxed');
+
+    await page.keyboard.press('Enter');
+    // The first column falls in the middle of the well, once the play screen is drawn.
+    await waitFor(page, 'the first column falling', () => {
+      let lit = 0;
+      for (let j = 0; j < 12; ++j) lit += window.zoksTest.pixel(146 + 45 + 7, 12 + 15 * j) !== 0;
+      return lit > 0 && window.zoksTest.pixel(146 + 45 + 7, 12 + 15 * 11) === 0;
+    }, gameSeconds(10));
+    const start = await waitForColumn(page, 'the first column', (c) => c === 3, gameSeconds(5));
+    // The play loop takes one key a pass and lets the others go: one key at a time. The arrow,
+    // bound to nothing now, then A: one column to the left, not two.
+    await page.keyboard.press('ArrowLeft');
+    await sleep(gameMs(300));
+    await page.keyboard.press('KeyA');
+    await waitForColumn(page, 'the column moved by A', (c) => c >= 0 && c < start, gameSeconds(5));
+    await sleep(gameMs(300));
+    const moved = await fallingColumn(page);
+    check(moved === start - 1, `the column went from ${start} to ${moved}: the arrow moved it too`);
+    console.log(`key.left = A: A moved the column from ${start} to ${moved}, the left arrow did not`);
+
+    const before = await canvasLooks(page);
+    await page.keyboard.press('F3');
+    await waitFor(page, 'the pause', () => window.zoksTest.state.paused, 5);
+    const pausedAt = await page.evaluate(() => window.zoksTest.seconds());
+    await waitFor(page, 'PAUSED on the canvas', () => {
+      const c = document.getElementById('screen');
+      const row = c.getContext('2d').getImageData(0, Math.floor(c.height / 2), c.width, 1).data;
+      for (let i = 0; i < row.length; i += 4) {
+        if (row[i] === 255 && row[i + 1] === 255 && row[i + 2] === 255) return true;
+      }
+      return false;
+    }, 5);
+    const paused = await canvasLooks(page);
+    check(paused.mean < before.mean / 2,
+      `paused, the canvas is not dimmed: mean level ${paused.mean.toFixed(1)}, ` +
+      `${before.mean.toFixed(1)} before`);
+    await sleep(1000);
+    const stillAt = await page.evaluate(() => window.zoksTest.seconds());
+    check(stillAt === pausedAt, `paused, the clock went on from ${pausedAt} s to ${stillAt} s`);
+    check(await fallingColumn(page) === moved, 'paused, the column moved');
+    // Any key goes on, and only goes on: A does not move the column.
+    await page.keyboard.press('KeyA');
+    await waitFor(page, 'the end of the pause', () => !window.zoksTest.state.paused, 5);
+    await waitFor(page, 'the clock going on', (at) => window.zoksTest.seconds() > at, 5, pausedAt);
+    check(await fallingColumn(page) === moved, 'the key that ended the pause moved the column');
+    console.log(`F3 paused the page at ${pausedAt.toFixed(2)} s under PAUSED, the canvas at ` +
+      `${paused.mean.toFixed(1)} of ${before.mean.toFixed(1)}; a key went on`);
+    await done();
+  },
 };
+
+// The well's column (0 to 6) that holds zoks in video memory, or -1: with the well empty, that
+// of the falling column.
+async function fallingColumn(page) {
+  return page.evaluate(() => {
+    // Any lit pixel in the middle of a column's cells, at any height.
+    for (let c = 0; c < 7; ++c) {
+      for (let y = 12; y < 192; ++y) {
+        if (window.zoksTest.pixel(146 + 15 * c + 7, y) !== 0) return c;
+      }
+    }
+    return -1;
+  });
+}
+
+async function waitForColumn(page, what, test, seconds) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    const c = await fallingColumn(page);
+    if (test(c)) return c;
+    if (Date.now() > until) fail(`waited ${seconds} s for ${what}; the column is in ${c}`);
+    await sleep(20);
+  }
+}
+
+// The canvas drawn with nearest pixels at 1650 x 1250: whole multiples of 5 across and 6 down
+// (4:3 exactly), letterboxed at (25, 25); every block of the video memory's colour.
+async function checkNearestCanvas(page) {
+  await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    c.style.cssText = 'position: fixed; left: 0; top: 0; width: 1650px; height: 1250px';
+  });
+  await waitFor(page, 'the canvas drawn at 1650 x 1250',
+    () => document.getElementById('screen').width === 1650, 5);
+  const wrong = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const { pixels, palette } = window.zoksTest.frame();
+    const level = (v) => Math.floor((Math.min(v, 63) * 255 + 31) / 63);
+    let bad = 0;
+    let first = '';
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const index = pixels[y * 320 + x];
+        for (const [dx, dy] of [[0, 0], [4, 5], [2, 3]]) {
+          const at = ((25 + y * 6 + dy) * c.width + 25 + x * 5 + dx) * 4;
+          for (let k = 0; k < 3; ++k) {
+            if (shown[at + k] !== level(palette[index * 3 + k])) {
+              if (!bad) first = `(${x}, ${y})`;
+              ++bad;
+            }
+          }
+        }
+      }
+    }
+    // The letterbox is black.
+    for (const at of [0, (24 * c.width + 24) * 4, ((1225 + 10) * c.width + 1640) * 4]) {
+      if (shown[at] + shown[at + 1] + shown[at + 2] !== 0) ++bad;
+    }
+    return bad ? `${bad} samples, first at ${first}` : '';
+  });
+  await page.evaluate(() => {
+    document.getElementById('screen').style.cssText = '';
+  });
+  check(!wrong, `with nearest pixels the canvas differs from video memory in ${wrong}`);
+}
+
+// The canvas's mean level, and whether its middle row holds white (the PAUSED over it).
+async function canvasLooks(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let sum = 0;
+    for (let i = 0; i < shown.length; i += 4) sum += shown[i] + shown[i + 1] + shown[i + 2];
+    let white = 0;
+    const mid = Math.floor(c.height / 2) * c.width * 4;
+    for (let x = 0; x < c.width; ++x) {
+      const at = mid + x * 4;
+      if (shown[at] === 255 && shown[at + 1] === 255 && shown[at + 2] === 255) ++white;
+    }
+    return { mean: sum / (shown.length / 4) / 3, white };
+  });
+}
 
 async function main() {
   const only = process.argv[4];
