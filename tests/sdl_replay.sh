@@ -14,7 +14,7 @@ start_whole
 fresh_data
 low_table
 cp "$WORK/data/Score.dat" "$WORK/low.dat"
-start_game --scale 2 --seed 7 --monitor C --record "$WORK/keys.txt"
+start_game --scale 2 --seed 7 --monitor C --screenshot exact --record "$WORK/keys.txt"
 wait_picture
 keys Return
 sleep 2
