@@ -298,7 +298,7 @@ part_window() {
   write_table "$APPDATA_DIR/zoks/Score.dat" -1:Nobody -2:Nobody -3:Nobody -4:Nobody -5:Nobody
   fresh_data "$WORK/data"
   cp "$WIN/zoks.exe" "$WORK/"
-  (cd "$WORK" && exec "$WINE" ./zoks.exe --seed 42 --monitor C --scale 2 --no-pause \
+  (cd "$WORK" && exec "$WINE" ./zoks.exe --seed 42 --monitor C --scale 2 --no-pause --screenshot exact \
     --record keys.txt) >"$WORK/game.log" 2>&1 </dev/null &
   GAME_PID=$!
   local wid=
