@@ -10,6 +10,7 @@
 #include "platform/Actions.h"
 #include "platform/KeyScript.h"
 #include "platform/ShownText.h"
+#include "platform/Words.h"
 
 namespace zoks {
 
@@ -293,12 +294,6 @@ const PlayerAction* FindBinding(std::string_view name) {
     if (name.substr(4) == a.name) return &a;
   }
   return nullptr;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
 }
 
 // A list of key or button names, "Left, A, Keypad 4", as the tidy text stored; an empty list

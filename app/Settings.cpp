@@ -12,18 +12,11 @@
 #include "app/SettingsMerge.h"
 #include "platform/PlayerFiles.h"
 #include "platform/ShownText.h"
+#include "platform/Words.h"
 
 namespace zoks {
 
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 SettingLineKind ReadSettingLine(std::string_view line, std::string_view& name,
                                 std::string_view& value) {

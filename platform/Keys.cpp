@@ -4,6 +4,8 @@
 #include <cctype>
 #include <iterator>
 
+#include "platform/Words.h"
+
 namespace zoks {
 
 namespace {
@@ -47,16 +49,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"F7", pckey::kFunction[7]},      {"F8", pckey::kFunction[8]},   {"F9", pckey::kFunction[9]},
     {"F10", pckey::kFunction[10]},    {"F11", pckey::kFunction[11]}, {"F12", pckey::kFunction[12]},
 };
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 }  // namespace
 

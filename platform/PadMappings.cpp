@@ -4,16 +4,11 @@
 #include <cctype>
 
 #include "platform/ShownText.h"
+#include "platform/Words.h"
 
 namespace zoks {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
 
 bool IsGuid(std::string_view guid) {
   if (guid == "xinput") return true;

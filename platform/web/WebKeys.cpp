@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/Keys.h"
+#include "platform/Words.h"
 
 namespace zoks {
 
@@ -167,16 +168,6 @@ constexpr std::string_view kButtonNames[] = {
     "dpright",
     "guide",
 };
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
 
 int LetterIndex(char letter) {
   const int upper = std::toupper(static_cast<unsigned char>(letter));
