@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/Font8x8.h"
+#include "platform/Pc.h"
 
 namespace zoks {
 
@@ -87,6 +88,10 @@ void DrawBadge(std::string_view text, uint32_t* picture, int w, int h) {
 }
 
 }  // namespace
+
+bool ShowsDemoMark(const Pc& pc, bool replaying) {
+  return pc.PlayingScript() && !pc.Hurrying() && !replaying;
+}
 
 void DrawOverlays(const Overlays& items, uint32_t* picture, int w, int h) {
   if (!picture || w <= 0 || h <= 0) return;

@@ -32,6 +32,16 @@ inline OverlayItem NoticeOverlay(std::string text) {
 inline OverlayItem BadgeOverlay(std::string text) {
   return {OverlayItem::Kind::Badge, std::move(text)};
 }
+// The mark over a demo game that the idle title plays.
+inline OverlayItem DemoOverlay() {
+  return BadgeOverlay("DEMO");
+}
+
+class Pc;
+// Whether a face marks its picture DEMO now: a demo game plays on the idle title (a recording
+// the player asked to replay is no demo) and the player has not ended it yet (it then runs out
+// unseen).
+bool ShowsDemoMark(const Pc& pc, bool replaying);
 
 // Draws the items, in order, over a w x h picture of 32-bit pixels (either byte order: the
 // colours it uses are greys). Text is the PC's 8 x 8 font; characters it has no glyph for are

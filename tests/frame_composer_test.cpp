@@ -143,6 +143,42 @@ TEST(FrameComposer, OverlaysOnTinyPicturesStayInside) {
   }
 }
 
+// The DEMO mark: over a demo the idle title plays, until the player ends it; never over a
+// replay the player asked for, nor over the player's own game.
+struct DemoMarkCase {
+  const char* what;
+  bool script;      // a key script plays
+  bool playerEnds;  // the player's key ends it (a demo), or steers it (a replay)
+  bool acted;       // the player pressed a key or clicked meanwhile
+  bool replaying;   // the face replays a recording the player asked for
+  bool marked;
+};
+void PrintTo(const DemoMarkCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class DemoMark : public testing::TestWithParam<DemoMarkCase> {};
+
+TEST_P(DemoMark, ShownOnlyWhileADemoPlaysUnended) {
+  const DemoMarkCase& c = GetParam();
+  Pc pc;
+  if (c.script) pc.PlayScript({{1'000'000, KeyPress{}}}, c.playerEnds);
+  if (c.acted) pc.PlayerActed();
+  EXPECT_EQ(ShowsDemoMark(pc, c.replaying), c.marked);
+  if (c.marked) {
+    EXPECT_EQ(DemoOverlay().kind, OverlayItem::Kind::Badge);
+    EXPECT_EQ(DemoOverlay().text, "DEMO");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, DemoMark,
+    testing::Values(DemoMarkCase{"the player's own game", false, false, false, false, false},
+                    DemoMarkCase{"a demo playing", true, true, false, false, true},
+                    DemoMarkCase{"a demo the player ended", true, true, true, false, false},
+                    DemoMarkCase{"a replay", true, false, false, true, false},
+                    DemoMarkCase{"a replay the player steered", true, false, true, true, false}));
+
 struct ScaleCase {
   const char* what;
   int outW, outH;

@@ -253,6 +253,7 @@ void WebPc::Present() {
 
 Overlays WebPc::Overlaid() const {
   Overlays items;
+  if (ShowsDemoMark(*this, replaying_)) items.push_back(DemoOverlay());
   if (pausedByKey_) items.push_back(PausedOverlay());
   return items;
 }

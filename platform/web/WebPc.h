@@ -96,6 +96,7 @@ class WebPc : public Pc {
   BindingSettings bindingSettings_;
   WebBindings bindings_;
   bool pausedByKey_ = false;  // the pause key: until any key
+  bool replaying_ = false;    // the page replays a recording the player asked for
   std::string said_;          // what the last setting said
 
   // Keys that arrived while the game was suspended, taken in at the next platform call.

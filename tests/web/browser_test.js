@@ -772,10 +772,23 @@ const parts = {
       gameSeconds(40));
     await waitFor(page, 'the demo in play', () => window.zoksTest.pixel(160, 100) === 0,
       gameSeconds(10));
+    // The DEMO mark is the page's, over the picture: the canvas shows video memory everywhere
+    // else, and white letters on a dark box in the top right corner.
+    check(await page.evaluate(() => window.zoksSettings.set('filter', 'nearest')) === '',
+      'the page took no nearest filter');
+    const during = await canvasAgainstVideo(page);
+    check(during.badgeWhite >= 20, `while the demo plays the canvas shows no DEMO mark: ` +
+      `${during.badgeWhite} white samples in its corner`);
+    check(during.outside === 0, `while the demo plays the canvas differs from video memory ` +
+      `outside the mark in ${during.outside} samples, first at ${during.first}`);
     await page.keyboard.press('KeyX');
     await waitFor(page, 'the demo ended by the key', () => !window.zoksTest.demo(), 5);
     await waitForFrame(page, first.title, 'the title back as it was', gameSeconds(10));
-    console.log('attract: a demo began on the idle title and a key brought the same title back');
+    const after = await canvasAgainstVideo(page);
+    check(after.badge === 0 && after.outside === 0, `after the demo the canvas differs from ` +
+      `video memory in ${after.badge} samples of the mark's corner and ${after.outside} others`);
+    console.log('attract: a demo began on the idle title, marked DEMO over the picture, and a ' +
+      'key brought the same title back, unmarked');
     await done();
   },
 
@@ -1503,6 +1516,53 @@ async function checkNearestCanvas(page) {
     document.getElementById('screen').style.cssText = '';
   });
   check(!wrong, `with nearest pixels the canvas differs from video memory in ${wrong}`);
+}
+
+// The canvas drawn with nearest pixels at 1650 x 1250 (each of the 320 x 200 pixels a block of
+// 5 x 6 at (25, 25)) against video memory at the same moment: the frame due is drawn first, so
+// the canvas shows the screen as it is now. Gives the samples that differ in the top right
+// corner, where the DEMO mark goes, and elsewhere, and the corner's white samples where video
+// memory is not white.
+async function canvasAgainstVideo(page) {
+  await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    c.style.cssText = 'position: fixed; left: 0; top: 0; width: 1650px; height: 1250px';
+  });
+  await waitFor(page, 'the canvas drawn at 1650 x 1250',
+    () => document.getElementById('screen').width === 1650, 5);
+  const seen = await page.evaluate(() => {
+    Module._zoks_web_frame();
+    const c = document.getElementById('screen');
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const { pixels, palette } = window.zoksTest.frame();
+    const level = (v) => Math.floor((Math.min(v, 63) * 255 + 31) / 63);
+    // The mark's corner, in the screen's pixels, with a pixel to spare.
+    const inCorner = (x, y) => x >= 280 && y < 16;
+    const got = { badge: 0, badgeWhite: 0, outside: 0, first: '' };
+    for (let y = 0; y < 200; ++y) {
+      for (let x = 0; x < 320; ++x) {
+        const index = pixels[y * 320 + x];
+        const want = [0, 1, 2].map((k) => level(palette[index * 3 + k]));
+        for (const [dx, dy] of [[0, 0], [4, 5], [2, 3]]) {
+          const at = ((25 + y * 6 + dy) * c.width + 25 + x * 5 + dx) * 4;
+          const differs = [0, 1, 2].some((k) => shown[at + k] !== want[k]);
+          if (inCorner(x, y)) {
+            if (differs) ++got.badge;
+            if (differs && shown[at] === 255 && shown[at + 1] === 255 && shown[at + 2] === 255)
+              ++got.badgeWhite;
+          } else if (differs) {
+            if (!got.outside) got.first = `(${x}, ${y})`;
+            ++got.outside;
+          }
+        }
+      }
+    }
+    return got;
+  });
+  await page.evaluate(() => {
+    document.getElementById('screen').style.cssText = '';
+  });
+  return seen;
 }
 
 // The canvas's mean level, and whether its middle row holds white (the PAUSED over it).
