@@ -11,6 +11,8 @@ add_custom_command(
   DEPENDS ${ZOKS_ART_RUN} ${ZOKS_DATA_DIR}/.built
   COMMENT "Drawing the Windows icon")
 add_custom_target(zoks_ico ALL DEPENDS ${ZOKS_ICO})
+# The artwork is drawn by zoks_data alone (see zoks_icons).
+add_dependencies(zoks_ico zoks_data)
 
 set(ZOKS_MANIFEST ${CMAKE_CURRENT_SOURCE_DIR}/app/windows/zoks.manifest)
 function(zoks_windows_resources target description)
