@@ -6,8 +6,10 @@ startup.py RUNS -- PROGRAM [ARGS...]
     the monotonic clock just before the exec, watches the server for a mapped window whose
     _NET_WM_PID is the program's, then reads the window with XGetImage over and over until a
     pixel is not black: the first lit frame. The program is then asked to end (SIGTERM) and
-    waited for. Prints one line a run, "WINDOW_MS LIT_MS", and then the median, the quartiles and
-    the worst of each.
+    waited for. Prints one line a run, "WINDOW_MS LIT_MS CPU_MS", and then the median, the
+    quartiles and the worst of each. CPU_MS is the processor time the program's threads had used
+    when its first lit frame was seen (from /proc/PID/task/*/schedstat): the start-up's own cost,
+    which unlike the wall-clock times does not grow with what else the machine runs.
 """
 import ctypes
 import os
@@ -116,11 +118,23 @@ def lit(x, d, window, width, height):
     return pixels.strip(b"\0") != b""
 
 
+def cpu_ms(pid):
+    """The processor time all threads of pid have run, in ms (None once it is gone)."""
+    total = 0
+    try:
+        for task in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return None
+    return total / 1e6
+
+
 def one_run(x, d, pid_atom, command):
     started = time.monotonic()
     game = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
-    window_ms = lit_ms = None
+    window_ms = lit_ms = used_ms = None
     found = None
     try:
         while time.monotonic() - started < 10 and game.poll() is None:
@@ -130,6 +144,7 @@ def one_run(x, d, pid_atom, command):
                     window_ms = (time.monotonic() - started) * 1000
             if found and lit(x, d, *found):
                 lit_ms = (time.monotonic() - started) * 1000
+                used_ms = cpu_ms(game.pid)
                 break
             x.XSync(d, 0)
     finally:
@@ -140,7 +155,7 @@ def one_run(x, d, pid_atom, command):
         except subprocess.TimeoutExpired:
             game.kill()
             game.wait()
-    return window_ms, lit_ms
+    return window_ms, lit_ms, used_ms
 
 
 def summary(name, values):
@@ -159,16 +174,20 @@ def main():
     if not d:
         sys.exit("cannot open the display")
     pid_atom = x.XInternAtom(d, b"_NET_WM_PID", 0)
-    windows, lits = [], []
+    windows, lits, cpus = [], [], []
     for _ in range(runs):
-        window_ms, lit_ms = one_run(x, d, pid_atom, command)
+        window_ms, lit_ms, used_ms = one_run(x, d, pid_atom, command)
         if window_ms is None or lit_ms is None:
             sys.exit(f"no {'window' if window_ms is None else 'lit frame'} within 10 s")
-        print(f"{window_ms:.1f} {lit_ms:.1f}", flush=True)
+        if used_ms is None:
+            sys.exit("the program ended before its processor time could be read")
+        print(f"{window_ms:.1f} {lit_ms:.1f} {used_ms:.1f}", flush=True)
         windows.append(window_ms)
         lits.append(lit_ms)
+        cpus.append(used_ms)
     print(summary("exec to window", windows))
     print(summary("exec to first lit frame", lits))
+    print(summary("processor time to the first lit frame", cpus))
 
 
 if __name__ == "__main__":

@@ -14,4 +14,4 @@ need_tools
 start_x
 fresh_data
 echo "SDL_AUDIODRIVER=$SDL_AUDIODRIVER SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-} $*"
-"$PYTHON" "$SRC/bench/startup.py" "$RUNS" -- "$ZOKS" --data "$WORK/data" "$@" | tail -n 2
+"$PYTHON" "$SRC/bench/startup.py" "$RUNS" -- "$ZOKS" --data "$WORK/data" "$@" | tail -n 3
