@@ -7,6 +7,8 @@
 
 #include "app/GameFiles.h"
 #include "app/Run.h"
+#include "game/Recording.h"
+#include "platform/PlayerFiles.h"
 #include "platform/web/WebPc.h"
 
 namespace {
@@ -20,22 +22,56 @@ const char* WebEnv(const char* name) {
   return std::getenv(name);
 }
 
+// A replay's score table: in the page's memory beside the recording, never among the player's
+// files, which the browser keeps.
+constexpr const char* kReplayTable = "/replay/Score.dat";
+
 }  // namespace
 
 int main() {
   zoks::WebPc pc;
-  const zoks::Options options;
+  zoks::Options options;
   zoks::FileSurroundings around;
   around.env = WebEnv;
   int status = 0;
-  const std::optional<zoks::GameFiles> files = zoks::SetUpGameFiles("", around, std::cerr, status);
+  std::optional<zoks::GameFiles> files = zoks::SetUpGameFiles("", around, std::cerr, status);
   if (!files) {
     pc.ShowEnded(status);
     return status;
   }
   // A page asked for a seed plays as the headless PC does: that seed, and switched on at the
   // headless PC's time of day, from which the start-up's speed calibration counts its passes.
-  const std::optional<uint64_t> seed = pc.PageSeed();
+  std::optional<uint64_t> seed = pc.PageSeed();
+  // A replay plays the recording's keys with its seed, its answer and its score table, as
+  // `zoks --replay FILE` does in the window; one this build would not play the same is refused.
+  zoks::Recording replay;
+  const zoks::WebPc::ReplayAsked asked = pc.AskedReplay();
+  if (asked.what == zoks::WebPc::ReplayAsked::Refused) {
+    pc.ShowEnded(2);
+    return 2;
+  }
+  if (asked.what == zoks::WebPc::ReplayAsked::File) {
+    std::string error;
+    if (!zoks::ReadRecording(asked.file, replay, error)) {
+      pc.RefuseReplay(error);
+      pc.ShowEnded(2);
+      return 2;
+    }
+    if (!replay.table.empty()) {
+      const std::string bytes(replay.table.begin(), replay.table.end());
+      if (!zoks::SaveFile(zoks::FilePlace(kReplayTable), bytes, error)) {
+        pc.RefuseReplay("its score table cannot be set up: " + error);
+        pc.ShowEnded(1);
+        return 1;
+      }
+    }
+    files->scoreFile = kReplayTable;
+    files->score = zoks::FilePlace(kReplayTable);
+    seed = replay.seed;
+    options.monitor = replay.monitor;
+    options.attractSeconds = 0;
+    pc.Replay(replay.script);
+  }
   pc.SwitchOn(seed ? std::optional<double>(12 * 3600.0) : std::nullopt);
   status = zoks::PlayZoks(pc, options, *files, seed, std::cerr);
   // Every save of the table went into the browser's storage at once; anything else the run

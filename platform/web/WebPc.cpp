@@ -28,6 +28,10 @@ void zoks_web_sleep(int ms);
 int zoks_web_take_leaving();
 double zoks_web_seed();
 int zoks_web_speed();
+int zoks_web_replay(char* file, int size);
+void zoks_web_refuse_replay(const char* why);
+void zoks_web_leave_replay();
+void zoks_web_paced(int pace);
 }
 
 namespace zoks {
@@ -68,8 +72,47 @@ void WebPc::SwitchOn(std::optional<double> secondsSinceMidnight) {
   if (!secondsSinceMidnight) secondsSinceMidnight = SecondsSinceMidnight();
   SetStartTime(*secondsSinceMidnight);
   speed_ = std::max(1, zoks_web_speed());
-  pacer_.Start(Now(), WallUs());
+  paceWallBaseUs_ = WallUs();
+  pacer_.Start(Now(), PacedUs(WallUs()));
   lastYieldWallUs_ = WallUs();
+  if (replay_) PlayScript(replay_->keys, false);
+}
+
+void WebPc::Replay(const KeyScript& script) {
+  replay_ = &script;
+  replaying_ = true;
+}
+
+int64_t WebPc::PacedUs(int64_t wallUs) const {
+  return pacedBaseUs_ + (wallUs - paceWallBaseUs_) * pace_;
+}
+
+void WebPc::SetPace(int pace) {
+  if (pace == pace_) return;
+  const int64_t wall = WallUs();
+  pacedBaseUs_ = PacedUs(wall);
+  paceWallBaseUs_ = wall;
+  pace_ = pace;
+  zoks_web_paced(pace);
+}
+
+WebPc::ReplayAsked WebPc::AskedReplay() const {
+  // Room for any path the page writes for it: its own folder, or the artwork's.
+  std::array<char, 256> file{};
+  const int asked = zoks_web_replay(file.data(), static_cast<int>(file.size()));
+  file.back() = 0;
+  ReplayAsked replay;
+  if (asked == 1) {
+    replay.what = ReplayAsked::File;
+    replay.file = file.data();
+  } else if (asked == 2) {
+    replay.what = ReplayAsked::Refused;
+  }
+  return replay;
+}
+
+void WebPc::RefuseReplay(const std::string& why) {
+  zoks_web_refuse_replay(why.c_str());
 }
 
 int64_t WebPc::WallUs() const {
@@ -87,15 +130,17 @@ void WebPc::Sync() {
   TakeArrivedKeys();
   if (zoks_web_hidden() || pausedByKey_) WaitWhilePaused();
   const int64_t wall = WallUs();
+  const int64_t paced = PacedUs(wall);
   if (Hurrying()) {
     // A demo the player ended runs to its end unseen and without rest.
-    pacer_.Resume(Now(), wall);
+    pacer_.Resume(Now(), paced);
     return;
   }
-  pacer_.CatchUp(Now(), wall);
+  pacer_.CatchUp(Now(), paced);
   FeedSpeaker();
-  if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), wall)) {
-    Yield(*until - wall);
+  if (const std::optional<int64_t> until = pacer_.RestUntil(Now(), paced)) {
+    // The rest in the PC's wall-clock time: shorter at a replay's faster pace.
+    Yield((*until - paced + pace_ - 1) / pace_);
   } else if (wall - lastYieldWallUs_ >= kYieldEveryUs * speed_) {
     Yield(0);
   }
@@ -125,7 +170,7 @@ void WebPc::WaitWhilePaused() {
   // Another tab of the page may have saved the table meanwhile: the game's own save merges with
   // what the file holds, so the file is read afresh from the browser's storage.
   zoks_web_reload_files();
-  pacer_.Resume(Now(), WallUs());
+  pacer_.Resume(Now(), PacedUs(WallUs()));
   lastYieldWallUs_ = WallUs();
   zoks_web_paused(0);
 }
@@ -136,6 +181,7 @@ void WebPc::TakeArrivedKeys() {
 }
 
 bool WebPc::KeyDown(const WebKeyEvent& event) {
+  if (replaying_) return ReplayKey(event);
   WebKeyEvent typed = event;
   // The start-up question and the name take what the keys show on the player's layout.
   typed.typing = Mode() == DisplayMode::Text || TypingText();
@@ -162,6 +208,36 @@ bool WebPc::KeyDown(const WebKeyEvent& event) {
   }
   // A key of the game's that does nothing now is still the game's, not the browser's.
   return own.has_value() || (pausedByKey_ && !IsModifierCode(event.code));
+}
+
+bool WebPc::ReplayKey(const WebKeyEvent& event) {
+  // The game plays from its recording and never sees the player's keys.
+  if (event.repeat || IsModifierCode(event.code)) return !IsModifierCode(event.code);
+  if (pausedByKey_) {
+    // Any key goes on.
+    pausedByKey_ = false;
+    return true;
+  }
+  const Bindings::KeyUse use = event.ctrlAltOrMeta
+                                   ? Bindings::KeyUse{Bindings::KeyUse::Own, nullptr}
+                                   : bindings_.ForKey(event);
+  const std::string_view code = event.code;
+  if (code == "KeyP" || code == "Space" ||
+      (use.what == Bindings::KeyUse::Act && use.action->pcKey.empty())) {
+    pausedByKey_ = true;
+  } else if (code == "Digit1" || code == "Numpad1") {
+    SetPace(1);
+  } else if (code == "Digit2" || code == "Numpad2") {
+    SetPace(2);
+  } else if (code == "Digit4" || code == "Numpad4") {
+    SetPace(4);
+  } else if (code == "Escape" || code == "KeyQ") {
+    zoks_web_leave_replay();
+  } else {
+    // The browser's own keys (F5, F11, Tab) stay the browser's.
+    return PcKeyForWeb(event).has_value();
+  }
+  return true;
 }
 
 const char* WebPc::Setting(std::string_view name, std::string_view value) {
@@ -198,7 +274,7 @@ std::string WebPc::TakeSetting(std::string_view name, std::string_view value) {
 
 void WebPc::FeedSpeaker() {
   // At a test speed the notes would come faster than Web Audio plays them: the page is silent.
-  if (speed_ != 1 || !zoks_web_audio_running()) {
+  if (speed_ != 1 || pace_ != 1 || !zoks_web_audio_running()) {
     fedSamples_ = -1;
     return;
   }
@@ -369,6 +445,11 @@ EMSCRIPTEN_KEEPALIVE double zoks_web_test_dropped_seconds() {
 // 1 while a demo game plays on the idle title.
 EMSCRIPTEN_KEEPALIVE int zoks_web_test_demo() {
   return zoks::gPage && zoks::gPage->PlayingScript() ? 1 : 0;
+}
+
+// Where the text screen's cursor is: its row times 256 plus its column.
+EMSCRIPTEN_KEEPALIVE int zoks_web_test_cursor() {
+  return zoks::gPage ? zoks::gPage->TextCursorRow() * 256 + zoks::gPage->TextCursorColumn() : -1;
 }
 
 EMSCRIPTEN_KEEPALIVE double zoks_web_test_seconds() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/FrameComposer.h"
+#include "platform/KeyScript.h"
 #include "platform/Overlay.h"
 #include "platform/Pc.h"
 #include "platform/PictureFit.h"
@@ -70,6 +71,21 @@ class WebPc : public Pc {
   // Tells the page that the game has ended, with its exit status.
   void ShowEnded(int status);
 
+  // A recording to replay, as the page's address asks for it (?replay=): none, its file in the
+  // page's memory (fetched by the page, or a demo of the artwork), or one the page has refused
+  // already, saying why on the page.
+  struct ReplayAsked {
+    enum What { None, File, Refused } what = None;
+    std::string file;
+  };
+  ReplayAsked AskedReplay() const;
+  // Says on the page why the recording asked for is not replayed; the game then does not run.
+  void RefuseReplay(const std::string& why);
+  // From switch-on the keys come from the recording; the player's keys steer the replay: the
+  // pause key, P or Space pause it, 1, 2 and 4 set its pace, Esc or Q leave it for the game's
+  // own title. Call before SwitchOn.
+  void Replay(const KeyScript& script);
+
  protected:
   void Idle() override;
 
@@ -77,6 +93,12 @@ class WebPc : public Pc {
   int64_t WallUs() const;
   void Sync();
   void TakeArrivedKeys();
+  // The player's key while a recording replays.
+  bool ReplayKey(const WebKeyEvent& event);
+  // A replay runs at 1, 2 or 4 times the PC's wall clock: the pacer counts in paced time, the
+  // wall clock's microseconds times the pace since the pace was last set.
+  int64_t PacedUs(int64_t wallUs) const;
+  void SetPace(int pace);
   void WaitWhilePaused();
   std::string TakeSetting(std::string_view name, std::string_view value);
   void Yield(int64_t us);
@@ -97,7 +119,11 @@ class WebPc : public Pc {
   WebBindings bindings_;
   bool pausedByKey_ = false;  // the pause key: until any key
   bool replaying_ = false;    // the page replays a recording the player asked for
-  std::string said_;          // what the last setting said
+  const KeyScript* replay_ = nullptr;
+  int pace_ = 1;
+  int64_t pacedBaseUs_ = 0;
+  int64_t paceWallBaseUs_ = 0;
+  std::string said_;  // what the last setting said
 
   // Keys that arrived while the game was suspended, taken in at the next platform call.
   std::vector<KeyPress> arrived_;

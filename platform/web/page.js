@@ -33,6 +33,80 @@ Module.zoksPage = (function () {
     return 1;
   })();
 
+  // A recording to replay (?replay=): demo:N, a demo game of the artwork, or the address of a
+  // recording on the page's own site, relative to the page (recordings/best.keys). The page
+  // fetches nothing from anywhere else. The recording is read into the game's memory, beside
+  // the replay's own score table: the player's files are never touched by a replay.
+  const kReplayFolder = '/replay';
+  const kReplayFile = kReplayFolder + '/recording.keys';
+  // Far more than a long game's keys.
+  const kLargestRecording = 16 * 1024 * 1024;
+  const replay = (function () {
+    const asked = new URLSearchParams(location.search).get('replay');
+    if (asked === null) return null;
+    const refused = function (why) {
+      return { asked: asked, file: '', url: null, refused: 'The recording ' + asked +
+        ' is not replayed: ' + why + '.' };
+    };
+    const demo = /^demo:([0-9]+)$/.exec(asked);
+    if (demo) {
+      const n = Number(demo[1]);
+      if (n < 1 || n > 5) return refused('the demo games are demo:1 to demo:5');
+      return { asked: asked, file: '/art/Demo' + n + '.keys', url: null, refused: '' };
+    }
+    let url = null;
+    try {
+      url = new URL(asked, location.href);
+    } catch (e) {
+      return refused('it is no address');
+    }
+    if (url.origin !== location.origin || (url.protocol !== 'http:' && url.protocol !== 'https:'))
+      return refused('the page replays only recordings from its own site');
+    return { asked: asked, file: kReplayFile, url: url.href, refused: '' };
+  })();
+
+  // Fetches the recording asked for into the game's memory before the game starts; a failure
+  // is said on the page, and the game then plays nothing.
+  function fetchReplay() {
+    FS.mkdirTree(kReplayFolder);
+    if (!replay.url || replay.refused) return;
+    addRunDependency('zoks-replay');
+    const done = function () {
+      removeRunDependency('zoks-replay');
+    };
+    fetch(replay.url, { mode: 'same-origin', credentials: 'same-origin', cache: 'no-cache' })
+      .then(function (response) {
+        if (!response.ok) throw new Error('the site answered ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(function (bytes) {
+        if (bytes.byteLength > kLargestRecording) {
+          throw new Error('it is larger than ' + (kLargestRecording >> 20) + ' MiB');
+        }
+        FS.writeFile(kReplayFile, new Uint8Array(bytes));
+        done();
+      }, function (e) {
+        replay.refused = 'The recording ' + replay.asked + ' could not be fetched: ' +
+          String(e && e.message ? e.message : e).replace(/[.]$/, '') + '.';
+        console.warn('zoks: ' + replay.refused);
+        done();
+      });
+  }
+
+  // Leaves the replay for the game itself: the page's address without ?replay=.
+  function leaveReplay() {
+    const params = new URLSearchParams(location.search);
+    params.delete('replay');
+    const query = params.toString();
+    location.assign(location.pathname + (query ? '?' + query : '') + location.hash);
+  }
+
+  // After the game has ended, a key or a click plays again: the game itself after a replay.
+  function playAgain() {
+    if (replay) leaveReplay();
+    else location.reload();
+  }
+
   // What the page's tests read back.
   const test = {
     questionMs: null, // when the start-up question was first on the screen, after page load
@@ -41,6 +115,8 @@ Module.zoksPage = (function () {
     sounds: [], // the first pieces: their simulated start times and their samples
     paused: false,
     ended: null,
+    end: null, // the screen and the clock as the game ended
+    pace: 1, // a replay's pace: 1, 2 or 4
     keys: [], // the codes of the first keys handed to the game
     frames: 0, // display refreshes the page asked for
     audioSuspends: 0, // times the audio was put to rest with nothing more to play
@@ -115,7 +191,7 @@ Module.zoksPage = (function () {
   function onKey(event) {
     startAudio();
     if (hasEnded) {
-      if (!event.repeat) location.reload();
+      if (!event.repeat) playAgain();
       return;
     }
     if (!running) return;
@@ -312,7 +388,7 @@ Module.zoksPage = (function () {
   window.addEventListener('keydown', onKey);
   canvas.addEventListener('mousedown', function () {
     startAudio();
-    if (hasEnded) location.reload();
+    if (hasEnded) playAgain();
   });
   document.addEventListener('visibilitychange', onVisibility);
   // A reload, a closed tab or another address: the browser may give no visibilitychange
@@ -375,6 +451,7 @@ Module.zoksPage = (function () {
     // The player's files are read into memory before the game starts, and kept again after
     // every save.
     FS.mkdirTree(kPlayerFolder);
+    if (replay) fetchReplay();
     try {
       readFiles();
     } catch (e) {
@@ -386,7 +463,10 @@ Module.zoksPage = (function () {
   Module.onRuntimeInitialized = function () {
     running = true;
     if (saveTrouble) sayTrouble(saveTrouble);
-    else if (!trouble) say(kSoundHint);
+    else if (replay && !replay.refused) {
+      say('Replaying ' + replay.asked + ': P or Space pauses, 1, 2 or 4 sets the speed, ' +
+        'Esc leaves.');
+    } else if (!trouble) say(kSoundHint);
     askFrame();
   };
 
@@ -524,11 +604,47 @@ Module.zoksPage = (function () {
     },
     reload: rereadFiles,
     ended: function (status) {
+      // What the game left on the screen and its clock, for the tests, while the PC is there.
+      test.end = { mode: window.zoksTest.mode(), cursor: window.zoksTest.cursor(),
+        text: window.zoksTest.text(), seconds: window.zoksTest.seconds() };
+      if (test.end.mode === 'graphics') Object.assign(test.end, window.zoksTest.frame());
       hasEnded = true;
       test.ended = status;
+      if (replay) {
+        say(replay.refused ? replay.refused + ' Press a key or click for the game.'
+          : 'The replay has ended. Press a key or click for the game.');
+        return;
+      }
       // Trouble with the scores stays said, with the way back into the game after it.
       say(trouble ? trouble + ' Press a key to play again.'
         : 'The game has ended. Press a key or click to play again.');
+    },
+    // The recording asked for: 0 none, 1 its file in the game's memory (written into `file`,
+    // `size` bytes), 2 refused (the page says why when the game ends).
+    replay: function (file, size) {
+      if (!replay) return 0;
+      if (replay.refused) return 2;
+      stringToUTF8(replay.file, file, size);
+      return 1;
+    },
+    // The game does not replay the recording, for this reason: it is said with the page's
+    // name for the recording, not the game's memory's.
+    refuseReplay: function (why) {
+      let said = why.split(replay.file).join(replay.asked).replace(/[.]$/, '');
+      for (const lead of [replay.asked + ' cannot be replayed: ', replay.asked + ': ']) {
+        if (said.startsWith(lead)) {
+          said = said.slice(lead.length);
+          break;
+        }
+      }
+      replay.refused = 'The recording ' + replay.asked + ' is not replayed: ' + said + '.';
+      console.warn('zoks: ' + replay.refused);
+    },
+    leaveReplay: leaveReplay,
+    // The replay's pace, shown in the tab's title.
+    paced: function (pace) {
+      test.pace = pace;
+      document.title = pace === 1 ? 'zoks' : 'zoks (' + pace + 'x)';
     },
   };
 
@@ -539,6 +655,8 @@ Module.zoksPage = (function () {
   window.zoksTest = {
     state: test,
     scoreFile: kPlayerFolder + '/Score.dat',
+    // A replay's own score table.
+    replayScoreFile: kReplayFolder + '/Score.dat',
     // Where the browser keeps Score.dat (base64 in localStorage).
     scoreKey: kKeyPrefix + 'Score.dat',
     running: function () {
@@ -563,6 +681,11 @@ Module.zoksPage = (function () {
     // Whether a demo game plays on the idle title.
     demo: function () {
       return Module._zoks_web_test_demo() === 1;
+    },
+    // The text screen's cursor: its row and column.
+    cursor: function () {
+      const at = Module._zoks_web_test_cursor();
+      return { row: at >> 8, column: at & 255 };
     },
     // 'graphics' or 'text'
     mode: function () {

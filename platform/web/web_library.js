@@ -55,6 +55,20 @@ mergeInto(LibraryManager.library, {
   zoks_web_take_leaving: function () {
     return Module.zoksPage.takeLeaving() ? 1 : 0;
   },
+  // The recording the page's address asks to replay (?replay=): 0 none, 1 its file in the
+  // game's memory, written into `file` (`size` bytes), 2 refused by the page.
+  zoks_web_replay: function (file, size) {
+    return Module.zoksPage.replay(file, size);
+  },
+  zoks_web_refuse_replay: function (why) {
+    Module.zoksPage.refuseReplay(UTF8ToString(why));
+  },
+  zoks_web_leave_replay: function () {
+    Module.zoksPage.leaveReplay();
+  },
+  zoks_web_paced: function (pace) {
+    Module.zoksPage.paced(pace);
+  },
   zoks_web_ended: function (status) {
     Module.zoksPage.ended(status);
   },

@@ -194,6 +194,23 @@ async function waitFor(page, what, test, seconds, arg) {
   }
 }
 
+// As waitFor, while the page goes to another address: a look that the navigation cut short is
+// taken again.
+async function waitAcrossNavigation(page, what, test, seconds) {
+  const until = Date.now() + seconds * 1000;
+  for (;;) {
+    let got = false;
+    try {
+      got = await page.evaluate(test);
+    } catch (e) {
+      if (!/context was destroyed|navigat/i.test(e.message)) throw e;
+    }
+    if (got) return got;
+    if (Date.now() > until) fail(`waited ${seconds} s for ${what}`);
+    await sleep(50);
+  }
+}
+
 // Waits until the page's screen equals a headless screenshot.
 async function waitForFrame(page, picture, what, seconds) {
   const until = Date.now() + seconds * 1000;
@@ -759,6 +776,85 @@ function fakeGamepad() {
   navigator.getGamepads = () => [pad, null, null, null];
 }
 
+// --- Replays ------------------------------------------------------------------------------
+
+// What the headless replay of a shipped demo gave (its golden run): the final screen's hash,
+// the score table and the moment the game ended.
+function demoGolden(n) {
+  const golden = {};
+  const text = fs.readFileSync(path.join(__dirname, '..', 'golden', `demo-${n}.golden`), 'latin1');
+  for (const line of text.split('\n')) {
+    const m = line.match(/^(final-screen|score|end-us) (\S+)$/);
+    if (m) golden[m[1]] = m[2];
+  }
+  check(golden['final-screen'] && golden.score && golden['end-us'],
+    `tests/golden/demo-${n}.golden gives no final screen, score and end`);
+  return golden;
+}
+
+// The screen as the golden runs hash it (64-bit FNV-1a): on the graphics screen 'G', video
+// memory and the palette; on the text screen 'T', the cursor's row and column and the
+// characters.
+function screenHash(screen) {
+  let h = 0xcbf29ce484222325n;
+  const add = (bytes) => {
+    for (const b of bytes) h = ((h ^ BigInt(b)) * 0x100000001b3n) & 0xffffffffffffffffn;
+  };
+  if (screen.mode === 'graphics') {
+    add([0x47]);
+    add(screen.pixels);
+    add(screen.palette);
+  } else {
+    add([0x54, screen.cursor.row, screen.cursor.column]);
+    add(Buffer.from(screen.text, 'latin1'));
+  }
+  return h.toString(16).padStart(16, '0');
+}
+
+// Everything a replay's end is checked by, read from the page once the game has ended.
+async function finalScreen(page) {
+  return page.evaluate(() => {
+    const t = window.zoksTest;
+    const read = (file) => (FS.analyzePath(file).exists ? Array.from(FS.readFile(file)) : null);
+    // As the game left them: the PC is gone once the game has ended.
+    const screen = t.state.end;
+    return { screen, endUs: Math.round(screen.seconds * 1e6), status: t.status(),
+      replayTable: read(t.replayScoreFile), playersTable: read(t.scoreFile),
+      keptTable: localStorage.getItem(t.scoreKey) };
+  });
+}
+
+// A copy of the site with recordings beside the page, served from a server of its own: the
+// second shipped demo as a recording a player shares, one from a build that plays otherwise,
+// and a key script that is no recording.
+async function serveRecordings() {
+  const site = path.join(work, 'site-with-recordings');
+  fs.cpSync(siteDir, site, { recursive: true });
+  const recordings = path.join(site, 'recordings');
+  fs.mkdirSync(recordings);
+  const demo2 = fs.readFileSync(path.join(__dirname, '..', '..', 'demos', 'Demo2.keys'), 'latin1');
+  fs.writeFileSync(path.join(recordings, 'Demo2.keys'), demo2, 'latin1');
+  check(demo2.includes('\n# plays: '), 'demos/Demo2.keys names no play');
+  fs.writeFileSync(path.join(recordings, 'old.keys'),
+    demo2.replace(/\n# plays: [^\n]*/, '\n# plays: 0'), 'latin1');
+  fs.writeFileSync(path.join(recordings, 'plain.keys'), '3.0 Enter\n5.0 Down\n');
+  return serveFolder(site);
+}
+
+// A fresh profile whose page finds the player's table of five low entries kept by the browser
+// (as a player's own), and the address of the page replaying `recording` at speed `pageSpeed`.
+async function openReplay(base, recording, pageSpeed) {
+  const opened = await openPage(pageSpeed, {}, base);
+  const kept = lowTable().toString('base64');
+  await opened.context.addInitScript((table) => {
+    if (localStorage.getItem('zoks/Score.dat') === null) localStorage.setItem('zoks/Score.dat', table);
+  }, kept);
+  opened.kept = kept;
+  opened.url = `${base}?replay=${encodeURIComponent(recording)}` +
+    (pageSpeed === 1 ? '' : `&speed=${pageSpeed}`);
+  return opened;
+}
+
 // The parts below are independent of one another: each is a test of its own (its name the
 // third argument; without one, all of them run in turn), with a browser profile of its own.
 const parts = {
@@ -790,6 +886,141 @@ const parts = {
     console.log('attract: a demo began on the idle title, marked DEMO over the picture, and a ' +
       'key brought the same title back, unmarked');
     await done();
+  },
+
+  // Every shipped demo replayed on the page at 4x (two of them by their demo:N, one as a
+  // recording fetched from the page's site) ends on the screen, with the score table and at the
+  // moment its headless replay does, whatever keys the player presses meanwhile; the player's
+  // own table is left as the browser kept it.
+  async 'replay-demos'() {
+    const served = await serveRecordings();
+    const cases = [
+      { n: 1, recording: 'demo:1' },
+      { n: 2, recording: 'recordings/Demo2.keys' },
+      { n: 3, recording: 'demo:3' },
+    ];
+    for (const c of cases) {
+      const golden = demoGolden(c.n);
+      const { page, url, kept, done } = await openReplay(served.base, c.recording, 4);
+      await page.goto(url);
+      await waitFor(page, `${c.recording}: its game`, () => window.zoksTest.running() &&
+        window.zoksTest.mode() === 'graphics' && window.zoksTest.seconds() > 6, 20);
+      check((await page.evaluate(() => window.zoksTest.status())).startsWith(
+        `Replaying ${c.recording}:`), `${c.recording}: the status line names no replay`);
+      // The game's own keys are not the game's in a replay.
+      for (const key of ['ArrowDown', 'ArrowLeft', 'ArrowUp', 'Enter', 'KeyX']) {
+        await page.keyboard.press(key);
+      }
+      await page.keyboard.press('Digit4');
+      await waitFor(page, `${c.recording}: the pace of 4`, () => window.zoksTest.state.pace === 4 &&
+        document.title === 'zoks (4x)', 5);
+      const gameSecondsLeft = Number(golden['end-us']) / 1e6 / 4;
+      await waitFor(page, `${c.recording}: the end of the replay`,
+        () => window.zoksTest.state.ended !== null, gameSeconds(gameSecondsLeft) + 120);
+      const end = await finalScreen(page);
+      check(await page.evaluate(() => window.zoksTest.state.ended) === 0,
+        `${c.recording}: the replay ended with ${await page.evaluate(() => window.zoksTest.state.ended)}`);
+      check(screenHash(end.screen) === golden['final-screen'], `${c.recording}: the final screen ` +
+        `${screenHash(end.screen)} (${end.screen.mode}) is not the headless ${golden['final-screen']}`);
+      const table = end.replayTable ? Buffer.from(end.replayTable).toString('hex') : '-';
+      check(table === golden.score, `${c.recording}: the replay's score table ${table} is not ` +
+        `the headless ${golden.score}`);
+      check(String(end.endUs) === golden['end-us'], `${c.recording}: the game ended at ` +
+        `${end.endUs} us, the headless replay at ${golden['end-us']} us`);
+      check(end.keptTable === kept && end.playersTable !== null &&
+        Buffer.from(end.playersTable).toString('base64') === kept,
+        `${c.recording}: the player's own score table was written by the replay`);
+      check(end.status.startsWith('The replay has ended.'), `${c.recording}: the status line ` +
+        `says '${end.status}'`);
+      console.log(`replay-demos: ${c.recording} ended as its headless replay does (score table ` +
+        `${table.slice(0, 12)}..., screen ${golden['final-screen']}, ${golden['end-us']} us)`);
+      await done();
+    }
+    served.proc.kill();
+  },
+
+  // A replay's keys: P, Space and the pause key pause it and any key goes on; 1, 2 and 4 set
+  // its pace; Esc leaves it for the game's own start-up question.
+  async 'replay-keys'() {
+    if (!port) port = await startServer();
+    const { page, url, done } = await openReplay(`http://127.0.0.1:${port}/`, 'demo:3', kTestSpeed);
+    await page.goto(url);
+    await waitFor(page, 'the replayed game', () => window.zoksTest.running() &&
+      window.zoksTest.mode() === 'graphics' && window.zoksTest.seconds() > 6, 20);
+    for (const key of ['KeyP', 'Space', 'Pause']) {
+      await page.keyboard.press(key);
+      await waitFor(page, `the pause by ${key}`, () => window.zoksTest.state.paused, 5);
+      const pausedAt = await page.evaluate(() => window.zoksTest.seconds());
+      await page.keyboard.press('KeyX');
+      await waitFor(page, `the end of the pause by ${key}`, () => !window.zoksTest.state.paused, 5);
+      await waitFor(page, `the clock going on after the pause by ${key}`,
+        (at) => window.zoksTest.seconds() > at, 5, pausedAt);
+    }
+    for (const [key, pace, title] of [['Digit2', 2, 'zoks (2x)'], ['Numpad4', 4, 'zoks (4x)'],
+      ['Digit1', 1, 'zoks']]) {
+      await page.keyboard.press(key);
+      await waitFor(page, `the pace ${pace} by ${key}`, ([p, t]) => window.zoksTest.state.pace === p &&
+        document.title === t, 5, [pace, title]);
+    }
+    await page.keyboard.press('Escape');
+    await waitAcrossNavigation(page, 'the page without the replay', () =>
+      new URLSearchParams(location.search).get('replay') === null && window.zoksTest &&
+      window.zoksTest.state.questionMs !== null, 20);
+    check(await page.evaluate(() => new URLSearchParams(location.search).get('speed')) ===
+      String(kTestSpeed), 'leaving the replay lost the rest of the address');
+    console.log('replay-keys: P, Space and Pause paused the replay, 2, 4 and 1 set its pace, ' +
+      'Esc left it for the start-up question');
+    await done();
+  },
+
+  // Recordings the page does not replay: each refused with a message on the page, nothing
+  // played, the player's table as kept; a key then gives the game itself.
+  async 'replay-refused'() {
+    const served = await serveRecordings();
+    const otherOrigin = served.base.replace('127.0.0.1', 'localhost');
+    const cases = [
+      { recording: 'demo:9', says: 'is not replayed: the demo games are demo:1 to demo:5.' },
+      { recording: 'recordings/old.keys', says: 'is not replayed: it was recorded by zoks' },
+      { recording: 'recordings/plain.keys', says: 'is not replayed: not a recording' },
+      { recording: 'recordings/missing.keys', says: 'could not be fetched: the site answered 404.',
+        allowed: /Failed to load resource.*404/ },
+      { recording: `${otherOrigin}recordings/Demo2.keys`,
+        says: 'is not replayed: the page replays only recordings from its own site.' },
+      { recording: 'javascript:alert(1)',
+        says: 'is not replayed: the page replays only recordings from its own site.' },
+    ];
+    for (const [i, c] of cases.entries()) {
+      const { context, page, url, kept } = await openReplay(served.base, c.recording, kTestSpeed);
+      const problems = [];
+      page.on('console', (m) => {
+        if (m.type() === 'error' && !(c.allowed && c.allowed.test(m.text())))
+          problems.push(`console error: ${m.text()}`);
+      });
+      page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+      await page.goto(url);
+      await waitFor(page, `${c.recording}: the refusal`, () => window.zoksTest &&
+        window.zoksTest.state.ended !== null, 20);
+      const end = await finalScreen(page);
+      check(end.status.startsWith(`The recording ${c.recording} `) && end.status.includes(c.says),
+        `${c.recording}: the page says '${end.status}', not '... ${c.says}'`);
+      const ended = await page.evaluate(() => window.zoksTest.state.ended);
+      check(ended === 2, `${c.recording}: the game ended with ${ended}, not 2 (nothing played)`);
+      check(end.keptTable === kept, `${c.recording}: the player's table was written`);
+      if (c.recording === 'recordings/old.keys') {
+        check(end.status.includes('which plays otherwise than this build'),
+          `${c.recording}: the page says '${end.status}'`);
+      }
+      if (i === cases.length - 1) {
+        await page.keyboard.press('KeyX');
+        await waitAcrossNavigation(page, 'the game itself after the refusal', () =>
+          new URLSearchParams(location.search).get('replay') === null && window.zoksTest &&
+          window.zoksTest.state.questionMs !== null, 20);
+      }
+      check(problems.length === 0, problems.join('\n'));
+      console.log(`replay-refused: ${c.recording}: '${end.status}'`);
+      await context.close();
+    }
+    served.proc.kill();
   },
 
   // 1. The question, the title; hidden, the page stands still and reads another tab's table.
