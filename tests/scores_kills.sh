@@ -112,22 +112,15 @@ for cut in "176.00 before" "$ranked_at ranked" "186.00 ranked" "$named_at named"
   got=$(which_table)
   [ "$got" = "$want" ] || fail "switched off at $until s the table is '${got:-none of the three}', not $want"
 done
-# A run nobody stops; its length on the wall clock (the middle one of three) spreads the kills
-# over it.
-spans=()
-for _ in 1 2 3; do
-  start=${EPOCHREALTIME//[!0-9]/}
-  play "${shots[@]}" 2> "$work/err"
-  status=$?
-  spans+=($((${EPOCHREALTIME//[!0-9]/} - start)))
-  [ "$status" = 0 ] || fail "a run nobody stops gave status $status: $(cat "$work/err")"
-  [ ! -s "$work/err" ] || fail "a run nobody stops said: $(cat "$work/err")"
-  [ "$(which_table)" = named ] || fail "a run nobody stops did not keep the name"
-  taken=$(find "$work/seen" -name '*.png' | wc -l)
-  [ "$taken" = "${#moments[@]}" ] || fail "a run nobody stops took $taken of ${#moments[@]} pictures"
-done
+# A run nobody stops takes every picture and keeps the name.
+play "${shots[@]}" 2> "$work/err"
+status=$?
+[ "$status" = 0 ] || fail "a run nobody stops gave status $status: $(cat "$work/err")"
+[ ! -s "$work/err" ] || fail "a run nobody stops said: $(cat "$work/err")"
+[ "$(which_table)" = named ] || fail "a run nobody stops did not keep the name"
+taken=$(find "$work/seen" -name '*.png' | wc -l)
+[ "$taken" = "${#moments[@]}" ] || fail "a run nobody stops took $taken of ${#moments[@]} pictures"
 [ "$failures" = 0 ] || exit 1
-span=$(printf '%s\n' "${spans[@]}" | sort -n | sed -n 2p)
 
 # The latest moment a run reached, by its pictures (0 before the first).
 reached() {
@@ -137,17 +130,48 @@ reached() {
 # Whether moment $1 is at or after moment $2.
 at_or_after() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
+# Rests for $1 microseconds (below a second) without starting a process.
+exec {nap}<> <(:)
+nap() {
+  local seconds
+  printf -v seconds '0.%06d' "$1"
+  read -rt "$seconds" -u "$nap" _
+}
+
+# Where the kills land: on the way to each picture of the run, in start-up before the first (one
+# slot in twenty more) and after the run's end (one in ten more). Round k of n takes a random
+# slot of the k-th of n equal parts of them, so the kills cover the run evenly however few there
+# are; a kill waits for its picture, then up to a millisecond more, so where it lands is the
+# same on a busy machine and an idle one.
+mapfile -t in_order < <(printf '%s\n' "${moments[@]}" | sort -n)
+pictures=${#in_order[@]}
+early=$((pictures / 20))
+late=$((pictures / 10))
+slots=$((early + pictures + late))
+
 count_before=0 count_ranked=0 count_named=0 count_ended=0 leftovers=0
 declare -A by_twenty
 for round in $(seq "$rounds"); do
-  # Round k of n kills at a random moment of the k-th of n equal parts of the run's span and a
-  # tenth more, so the kills cover it evenly however few there are.
-  part=$((span * 11 / 10 / rounds))
-  wait_us=$(((round - 1) * part + (RANDOM * 32768 + RANDOM) % (part + 1)))
+  slot=$((((round - 1) * slots + (RANDOM * 32768 + RANDOM) % slots) / rounds))
   set_out
   "${game[@]}" "${shots[@]}" > /dev/null 2>&1 &
   pid=$!
-  sleep "$((wait_us / 1000000)).$(printf %06d $((wait_us % 1000000)))"
+  if [ "$slot" -lt "$early" ]; then
+    nap $((RANDOM % 3000))
+  elif [ "$slot" -lt $((early + pictures)) ]; then
+    picture=$work/seen/${in_order[$((slot - early))]}.png
+    limit=$((${EPOCHREALTIME//[!0-9]/} + 120000000))
+    until [ -e "$picture" ] || ! kill -0 "$pid" 2> /dev/null; do
+      if [ "${EPOCHREALTIME//[!0-9]/}" -gt "$limit" ]; then
+        fail "round $round: the run did not reach the picture $picture in two minutes"
+        break
+      fi
+      nap 200
+    done
+    nap $((RANDOM % 1000))
+  else
+    wait "$pid" 2> /dev/null
+  fi
   kill -KILL "$pid" 2> /dev/null
   wait "$pid" 2> /dev/null
   status=$?
@@ -165,7 +189,7 @@ for round in $(seq "$rounds"); do
   twenty=$(awk -v m="$moment" 'BEGIN { printf "%03d", int(m / 20) * 20 }')
   [ "$when" = ended ] && twenty=end
   by_twenty[$twenty]=$((${by_twenty[$twenty]:-0} + 1))
-  how="round $round, killed after $((wait_us / 1000)) ms at $moment s ($when, status $status)"
+  how="round $round, killed at $moment s ($when, status $status)"
   # A run ends killed (128 + 9) or by itself, as it should.
   [ "$status" = 0 ] || [ "$status" = 137 ] || fail "$how: the run ended by itself with status $status"
 
@@ -203,5 +227,5 @@ done
 spread=
 for k in $(printf '%s\n' "${!by_twenty[@]}" | sort); do spread+=" $k:${by_twenty[$k]}"; done
 echo "$rounds kills: $count_before before the ranking's save, $count_ranked between it and the name's Enter, $count_named after the Enter, $count_ended after the run's end; $failures failures; $leftovers left a temporary file the next run removed"
-echo "kills by the moment reached (20 s from):$spread (run: $((span / 1000)) ms)"
+echo "kills by the moment reached (20 s from):$spread"
 [ "$failures" = 0 ]
