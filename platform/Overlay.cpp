@@ -2,6 +2,7 @@
 #include "platform/Overlay.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "platform/Font8x8.h"
@@ -77,20 +78,43 @@ void DrawNotice(std::string_view text, uint32_t* picture, int w, int h) {
 }
 
 void DrawBadge(std::string_view text, uint32_t* picture, int w, int h) {
+  // A tab hanging from the top right corner, small enough to leave the game's own corners
+  // readable: the text on a dark box with a grey edge below and to the left.
   const int scale = std::clamp(w / 320, 1, 2);
-  const int margin = 2 * scale;
-  const int boxW = TextWidth(text, scale) + 2 * margin;
-  const int boxH = 8 * scale + 2 * margin;
-  const int x0 = std::max(0, w - boxW - margin);
-  const int y0 = std::min(h, margin);
-  Darken(picture, w, x0, y0, std::min(w, x0 + boxW), std::min(h, y0 + boxH), 4);
-  DrawText(text, x0 + margin, y0 + margin, scale, kWhite, picture, w, h);
+  const int padX = 3 * scale / 2 + 1, padY = scale;
+  const int boxW = std::min(w, TextWidth(text, scale) + 2 * padX + 1);
+  const int boxH = std::min(h, 8 * scale + 2 * padY + 1);
+  const int x0 = w - boxW;
+  Darken(picture, w, x0, 0, w, boxH, 4);
+  const uint32_t edge = 0xFF909090u;
+  for (int x = x0; x < w; ++x)
+    picture[static_cast<size_t>(boxH - 1) * static_cast<size_t>(w) + static_cast<size_t>(x)] = edge;
+  for (int y = 0; y < boxH; ++y)
+    picture[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x0)] = edge;
+  DrawText(text, x0 + 1 + padX, padY, scale, kWhite, picture, w, h);
 }
 
 }  // namespace
 
 bool ShowsDemoMark(const Pc& pc, bool replaying) {
   return pc.PlayingScript() && !pc.Hurrying() && !replaying;
+}
+
+std::string PlayBadgeText(const PlaySource& source) {
+  switch (source.kind) {
+    case PlaySource::Kind::Player:
+      return {};
+    case PlaySource::Kind::Demo:
+      return "DEMO";
+    case PlaySource::Kind::Replay:
+      return source.speed > 1 ? "REPLAY " + std::to_string(source.speed) + "x" : "REPLAY";
+  }
+  return {};
+}
+
+void AddPlayBadge(const PlaySource& source, Overlays& items) {
+  std::string text = PlayBadgeText(source);
+  if (!text.empty()) items.push_back(BadgeOverlay(std::move(text)));
 }
 
 void DrawOverlays(const Overlays& items, uint32_t* picture, int w, int h) {

@@ -43,6 +43,23 @@ class Pc;
 // unseen).
 bool ShowsDemoMark(const Pc& pc, bool replaying);
 
+// Whose play the picture shows: the player's own, a demo game on the idle title (while
+// ShowsDemoMark), or a recording the player asked to watch (--replay), at its pace of 1, 2 or 4
+// times.
+struct PlaySource {
+  enum class Kind { Player, Demo, Replay };
+  Kind kind = Kind::Player;
+  int speed = 1;
+};
+
+// The word a face shows in its corner for that: "DEMO" over a demo game, "REPLAY" over a replay
+// ("REPLAY 2x", "REPLAY 4x" when faster); empty over the player's own game. Every face shows
+// the same word, and a shown screenshot keeps it, so no picture of a demo passes for a game.
+std::string PlayBadgeText(const PlaySource& source);
+
+// Adds the badge of PlayBadgeText to the list, when there is one.
+void AddPlayBadge(const PlaySource& source, Overlays& items);
+
 // Draws the items, in order, over a w x h picture of 32-bit pixels (either byte order: the
 // colours it uses are greys). Text is the PC's 8 x 8 font; characters it has no glyph for are
 // left out. Nothing is drawn outside the picture.

@@ -56,15 +56,15 @@ bool SaveScreenshot(const Pc& pc, const std::string& path, std::string& error) {
   return WriteIndexedPng(path, picture, error);
 }
 
-bool SaveShownScreenshot(const Pc& pc, int w, int h, bool aspect, PictureFilter filter,
-                         const std::string& path, std::string& error) {
+bool SaveShownScreenshot(const Pc& pc, const Overlays& overlays, int w, int h, bool aspect,
+                         PictureFilter filter, const std::string& path, std::string& error) {
   const PictureBox box = FitPicture(w, h, aspect, filter);
   if (box.w <= 0 || box.h <= 0) {
     error = "no picture to save at " + std::to_string(w) + " x " + std::to_string(h);
     return false;
   }
   Frame screen;
-  ComposeScreen(pc, true, PixelOrder::Argb, screen);
+  ComposeFrame(pc, true, overlays, PixelOrder::Argb, screen);
   Frame shown;
   ScaleFrame(screen, box.w, box.h, filter, shown);
   return WriteFrame(shown, path, error);

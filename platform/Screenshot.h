@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Overlay.h"
 #include "platform/Pc.h"
 #include "platform/PictureFit.h"
 
@@ -24,9 +25,10 @@ const char* ScreenshotKindName(ScreenshotKind kind);
 // Writes the exact picture of the current screen, graphics or text, as a PNG file.
 bool SaveScreenshot(const Pc& pc, const std::string& path, std::string& error);
 
-// Writes the screen as a picture of w x h pixels at most, filled as a face fills its picture
-// (FitPicture) and without the bars around it, as an RGB PNG file.
-bool SaveShownScreenshot(const Pc& pc, int w, int h, bool aspect, PictureFilter filter,
-                         const std::string& path, std::string& error);
+// Writes the screen with the overlays over it (none for the screen alone) as a picture of w x h
+// pixels at most, filled as a face fills its picture (FitPicture) and without the bars around
+// it, as an RGB PNG file.
+bool SaveShownScreenshot(const Pc& pc, const Overlays& overlays, int w, int h, bool aspect,
+                         PictureFilter filter, const std::string& path, std::string& error);
 
 }  // namespace zoks

@@ -99,7 +99,7 @@ TEST(FrameComposer, OverlaysGoOverTheDoubledPictureAndLeaveTheRestAlone) {
   } cases[] = {
       {"paused", PausedOverlay(), -1, -1, 5, 5},
       {"a notice", NoticeOverlay("Screenshot saved: zoks-20260101-120000.png"), 5, 5, 1, 398},
-      {"a badge", BadgeOverlay("DEMO"), 5, 395, 566, 5},
+      {"a badge", BadgeOverlay("DEMO"), 5, 395, 630, 1},
   };
   for (const Case& c : cases) {
     Frame f;
@@ -121,6 +121,77 @@ TEST(FrameComposer, OverlaysGoOverTheDoubledPictureAndLeaveTheRestAlone) {
   Frame plain;
   ComposeFrame(pc, true, {}, PixelOrder::Argb, plain);
   EXPECT_EQ(plain.width, 320);
+}
+
+// The badge a face shows over a game that is not the player's, and that none is shown over the
+// player's own.
+struct BadgeCase {
+  const char* what;
+  PlaySource source;
+  std::string text;
+};
+void PrintTo(const BadgeCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class PlayBadge : public testing::TestWithParam<BadgeCase> {};
+
+TEST_P(PlayBadge, NamesWhoPlays) {
+  const BadgeCase& c = GetParam();
+  EXPECT_EQ(PlayBadgeText(c.source), c.text);
+  Overlays items = {PausedOverlay()};
+  AddPlayBadge(c.source, items);
+  if (c.text.empty()) {
+    EXPECT_EQ(items, Overlays{PausedOverlay()});
+  } else {
+    EXPECT_EQ(items, (Overlays{PausedOverlay(), BadgeOverlay(c.text)}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PlayBadge,
+    testing::Values(BadgeCase{"the player", {PlaySource::Kind::Player, 1}, ""},
+                    BadgeCase{"the player at any pace", {PlaySource::Kind::Player, 4}, ""},
+                    BadgeCase{"a demo", {PlaySource::Kind::Demo, 1}, "DEMO"},
+                    BadgeCase{"a replay", {PlaySource::Kind::Replay, 1}, "REPLAY"},
+                    BadgeCase{"a replay at 2x", {PlaySource::Kind::Replay, 2}, "REPLAY 2x"},
+                    BadgeCase{"a replay at 4x", {PlaySource::Kind::Replay, 4}, "REPLAY 4x"}));
+
+// The badge hangs from the top right corner of a doubled screen, its box inside the picture's
+// right part (the well's corner at 640 x 400 is left alone by DEMO and REPLAY), dark with white
+// text, and the rest of the picture as it was.
+TEST(FrameComposer, BadgeIsATabInTheTopRightCorner) {
+  Pc pc;
+  pc.SetGraphicsMode();
+  SetColour(pc, 1, 63, 63, 63);
+  std::memset(pc.VideoMemory(), 1, kScreenBytes);
+  for (const char* word : {"DEMO", "REPLAY"}) {
+    Frame f;
+    ComposeFrame(pc, true, {BadgeOverlay(word)}, PixelOrder::Argb, f);
+    ASSERT_EQ(f.width, 640) << word;
+    int left = f.width, bottom = -1, white = 0;
+    for (int y = 0; y < f.height; ++y) {
+      for (int x = 0; x < f.width; ++x) {
+        const uint32_t p = At(f, x, y);
+        if (p == 0xFFFFFFFFu) {
+          ++white;
+          continue;
+        }
+        left = std::min(left, x);
+        bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_GT(left, 520) << word;
+    EXPECT_LT(left, 640 - 16 * static_cast<int>(std::strlen(word))) << word;
+    EXPECT_EQ(bottom, 20) << word;
+    EXPECT_GT(white, 640 * 400 - 120 * 21) << word;
+    // The text is on the dark box: white pixels inside it.
+    int lit = 0;
+    for (int y = 0; y <= bottom; ++y) {
+      for (int x = left; x < f.width; ++x) lit += At(f, x, y) == 0xFFFFFFFFu;
+    }
+    EXPECT_GT(lit, 20 * static_cast<int>(std::strlen(word))) << word;
+  }
 }
 
 TEST(FrameComposer, OverlaysOnTinyPicturesStayInside) {

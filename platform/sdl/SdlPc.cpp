@@ -745,17 +745,21 @@ void SdlPc::TakeScreenshot() {
   for (int n = 2; std::filesystem::exists(Utf8Path(name)) && n < 100; ++n) {
     name = (folder / (std::string("zoks-") + stamp + "-" + std::to_string(n) + ".png")).string();
   }
+  // A shown picture keeps the mark of a demo or a replay, as the player sees it; the pause and
+  // the notices belong to the moment, not to the picture.
+  Overlays badge;
+  AddPlayBadge(ShownSource(), badge);
   bool saved = false;
   switch (settings_.screenshot) {
     case ScreenshotKind::Exact:
       saved = SaveScreenshot(*this, name, error);
       break;
     case ScreenshotKind::Large:
-      saved = SaveShownScreenshot(*this, 1280, settings_.aspect ? 960 : 800, settings_.aspect,
-                                  PictureFilter::Sharp, name, error);
+      saved = SaveShownScreenshot(*this, badge, 1280, settings_.aspect ? 960 : 800,
+                                  settings_.aspect, PictureFilter::Sharp, name, error);
       break;
     case ScreenshotKind::Window:
-      saved = SaveShownScreenshot(*this, screen_->DrawnWidth(), screen_->DrawnHeight(),
+      saved = SaveShownScreenshot(*this, badge, screen_->DrawnWidth(), screen_->DrawnHeight(),
                                   settings_.aspect, settings_.filter, name, error);
       break;
   }
@@ -818,7 +822,14 @@ int64_t SdlPc::NextPresentUs(int64_t wallUs) const {
 }
 
 bool SdlPc::FrameChanged(int64_t wallUs) const {
-  return exposed_ || NoticeDue(wallUs) != noticeShown_ || shown_.Changed(*this, wallUs);
+  return exposed_ || NoticeDue(wallUs) != noticeShown_ ||
+         PlayBadgeText(ShownSource()) != badgeShown_ || shown_.Changed(*this, wallUs);
+}
+
+PlaySource SdlPc::ShownSource() const {
+  if (settings_.replay) return {PlaySource::Kind::Replay, speed_};
+  if (ShowsDemoMark(*this, false)) return {PlaySource::Kind::Demo, 1};
+  return {};
 }
 
 void SdlPc::PresentIfDue(int64_t wallUs) {
@@ -835,6 +846,9 @@ void SdlPc::Present(int64_t wallUs) {
   exposed_ = false;
   overlays_.clear();
   if (Paused()) overlays_.push_back(PausedOverlay());
+  // Over the dimmed picture too: a paused replay is still a replay.
+  AddPlayBadge(ShownSource(), overlays_);
+  badgeShown_ = PlayBadgeText(ShownSource());
   noticeShown_ = NoticeDue(wallUs);
   if (noticeShown_) overlays_.push_back(NoticeOverlay(notice_));
   ComposeFrame(*this, ShownScreen::CursorShown(wallUs), overlays_, PixelOrder::Argb, frame_);

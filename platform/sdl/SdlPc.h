@@ -100,6 +100,8 @@ class SdlPc : public Pc {
   void ShowNotice(std::string text);
   // Whether the notice is due on the screen at this wall time.
   bool NoticeDue(int64_t wallUs) const;
+  // Whose play the window shows: a demo's, a replay's (at its pace) or the player's.
+  PlaySource ShownSource() const;
   void SetIcon();
   void WaitWhilePaused();
   bool Hidden() const;
@@ -138,11 +140,12 @@ class SdlPc : public Pc {
 
   // What the window shows now, so a frame that would look the same is not drawn again.
   ShownScreen shown_;
-  Overlays overlays_;  // what the window shows over the game: PAUSED, a notice
+  Overlays overlays_;  // what the window shows over the game: PAUSED, a badge, a notice
   std::string notice_;
   int64_t noticeUntilUs_ = 0;
   int64_t noticeUs_ = 0;      // how long a notice stays
   bool noticeShown_ = false;  // the frame last shown has the notice
+  std::string badgeShown_;    // the badge of the frame last shown (DEMO, REPLAY), or none
   Frame frame_;               // what is handed to the window
 
   // Window state.
