@@ -61,23 +61,49 @@ status=$?
 same "$WORK/recorded-1.png" "$WORK/headless-1.png" || fail "the headless replay differs"
 cmp -s "$WORK/recorded.dat" "$WORK/data/Score.dat" || fail "the headless replay saved another table"
 
-# Steering a replay: P pauses it (the window says so), any key goes on, 4 runs it at four times
-# the pace, Esc leaves it at once with status 0.
-fresh_data
-start_game --scale 2 --replay "$WORK/keys.txt"
-keys p
-for _ in $(seq 50); do
-  [ "$(xdotool getwindowname "$GAME_WID" 2>/dev/null)" = "zoks (paused)" ] && break
-  sleep 0.1
+# Steering a replay: each key and what the window then says in its title and in the tab at
+# its top right corner (REPLAY, wider with the pace: REPLAY 2x, REPLAY 4x). The pause key, P
+# and Space pause it, any key goes on, 1, 2 and 4 set its pace; Esc and Q leave it at once with
+# status 0. With square pixels and whole multiples the window is the game's 640 x 400 frame,
+# whose tab has a grey edge along its bottom row (y 20) to the right edge.
+tab_width() {
+  "$CONVERT" "$1" -crop 640x1+0+20 +repage txt:- |
+    sed -n 's/^\([0-9]*\),0: .*#909090.*/\1/ip' | sort -rn |
+    awk 'BEGIN { x = 640 } $1 == x - 1 { x = $1 } END { print 640 - x }'
+}
+steps=(
+  "p|zoks (paused)|short"
+  "x|zoks|short"
+  "space|zoks (paused)|short"
+  "x|zoks|short"
+  "Pause|zoks (paused)|short"
+  "x|zoks|short"
+  "2|zoks (2x)|long"
+  "4|zoks (4x)|long"
+  "F3|zoks (paused)|long"
+  "x|zoks (4x)|long"
+  "1|zoks|short"
+)
+for leave in Escape q; do
+  fresh_data
+  start_game --scale 2 --aspect off --filter nearest --replay "$WORK/keys.txt"
+  shot "$WORK/steer.png"
+  short=$(tab_width "$WORK/steer.png")
+  [ "$short" -gt 0 ] || fail "the replay's window shows no REPLAY tab"
+  for step in "${steps[@]}"; do
+    IFS='|' read -r key title tab <<<"$step"
+    keys "$key"
+    shows() {
+      [ "$(xdotool getwindowname "$GAME_WID" 2>/dev/null)" = "$title" ] || return 1
+      shot "$WORK/steer.png"
+      local width
+      width=$(tab_width "$WORK/steer.png")
+      if [ "$tab" = short ]; then [ "$width" -eq "$short" ]; else [ "$width" -gt "$short" ]; fi
+    }
+    until_true 10 shows ||
+      fail "after $key the replay's window is \"$(xdotool getwindowname "$GAME_WID")\" with a tab $(tab_width "$WORK/steer.png") wide, not \"$title\" with a $tab one"
+  done
+  keys "$leave"
+  expect_exit 0 "$leave in the replay" 10
 done
-[ "$(xdotool getwindowname "$GAME_WID")" = "zoks (paused)" ] || fail "P did not pause the replay"
-keys x
-keys 4
-for _ in $(seq 50); do
-  [ "$(xdotool getwindowname "$GAME_WID" 2>/dev/null)" = "zoks (4x)" ] && break
-  sleep 0.1
-done
-[ "$(xdotool getwindowname "$GAME_WID")" = "zoks (4x)" ] || fail "4 did not speed the replay up"
-keys Escape
-expect_exit 0 "Esc in the replay" 10
 echo "ok"
