@@ -4,6 +4,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/KeptRecordings.h"
 #include "platform/ShownText.h"
 #include "scores/Scores.h"
 
@@ -102,6 +103,7 @@ std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
     files.scoreFile = (*art / kScoreFileName).string();
     files.score = FilePlace(files.art, kScoreFileName);
     files.screenshotFolder = files.artFolder;
+    files.recordingFolder = (*art / kRecordingsFolderName).string();
     return files;
   }
   const std::optional<fs::path> player = PlayerFolder(XdgBase::Data, error, around.env);
@@ -124,6 +126,7 @@ std::optional<GameFiles> SetUpGameFiles(const std::string& dataOption,
   files.scoreFile = (*player / kScoreFileName).string();
   files.score = FilePlace(*playerHeld, kScoreFileName);
   files.screenshotFolder = (*player / "screenshots").string();
+  files.recordingFolder = (*player / kRecordingsFolderName).string();
   if (!CopyOldTable(FilePlace(files.art, kScoreFileName), files.score, err)) return std::nullopt;
   status = 0;
   return files;

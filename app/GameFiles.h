@@ -1,4 +1,4 @@
-// Where a run's files are: the artwork folder, the score table, the screenshots.
+// Where a run's files are: the artwork folder, the score table, the screenshots, the recordings.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +17,7 @@ struct GameFiles {
   std::string artFolder;         // the twelve artwork files
   std::string scoreFile;         // Score.dat
   std::string screenshotFolder;  // F12's pictures; made when the first one is taken
+  std::string recordingFolder;   // the kept recordings of games; made when the first is kept
   Folder art;
   FilePlace score;
 };
@@ -29,7 +30,7 @@ struct FileSurroundings {
 
 // Chooses the run's files and gets the player's folder ready.
 //  - `--data DIR`: everything in DIR, as in a shared games folder: artwork, Score.dat and the
-//    screenshots together.
+//    screenshots together, the kept recordings in DIR/recordings.
 //  - otherwise the artwork comes from ZOKS_DATA, else from the folder beside the program (a
 //    build's data/, an install's share/games/zoks/), and the player's files from
 //    $XDG_DATA_HOME/zoks/ (made with mode 0700). A Score.dat that an older build kept beside the

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <ostream>
 
+#include "app/KeptRecordings.h"
 #include "app/Run.h"
+#include "game/Recording.h"
 #include "platform/KeyScript.h"
 #include "platform/Screenshot.h"
 #include "platform/ShownText.h"
@@ -27,13 +29,33 @@ int RunHeadless(const Options& given, const GameFiles& files, std::ostream& err)
   Options options = given;
   if (!options.given.count("attract")) options.attractSeconds = 0;
   KeyScript script;
+  // A recording of one game alone plays that game from the title as it began, with the zoks it
+  // was played with, and the run ends with it; it keeps no recording of its own.
+  Demo oneGame;
+  bool replaysOneGame = false;
   if (!options.keysFile.empty()) {
     std::string error;
-    if (!LoadKeyScript(FullPath(options.keysFile), script, error)) {
+    const std::string shown = FullPath(options.keysFile);
+    if (!LoadKeyScript(shown, script, error)) {
       err << "zoks: " << ShownText(error, 4096, false) << "\n";
       return 2;
     }
+    std::optional<char> monitor;
+    replaysOneGame = OneGameOf(script, shown, oneGame, monitor, error);
+    if (!error.empty()) {
+      err << "zoks: " << ShownText(error, 4096, false) << "\n";
+      return 2;
+    }
+    if (replaysOneGame) {
+      script.keys.clear();
+      if (!options.monitor) options.monitor = monitor ? *monitor : 'C';
+      options.recordGames = false;
+    }
   }
+  RunExtras extras;
+  if (replaysOneGame) extras.replayGame = &oneGame;
+  if (options.recordGames)
+    extras.keepGame = RecordingKeeper(files.recordingFolder, options.seed, err);
   // Files the run writes are named in full in its messages.
   std::vector<Screenshot> shots = options.screenshots;
   for (Screenshot& shot : shots) shot.file = FullPath(shot.file);
@@ -61,12 +83,16 @@ int RunHeadless(const Options& given, const GameFiles& files, std::ostream& err)
     pc.SetPowerOffAt(Micros(*options.untilSeconds));
   } else {
     idleLimit = true;
-    pc.SetPowerOffAt(pc.LastScheduledKeyUs() + Micros(kIdleAfterScriptSeconds));
+    // A game replayed by itself plays its keys from the title on: for as long as they last.
+    const int64_t lastKeyUs = replaysOneGame && !oneGame.keys.empty()
+                                  ? oneGame.keys.back().atUs - oneGame.start.timeline.nowUs
+                                  : pc.LastScheduledKeyUs();
+    pc.SetPowerOffAt(lastKeyUs + Micros(kIdleAfterScriptSeconds));
   }
 
   int status = 0;
   try {
-    status = PlayZoks(pc, options, files, options.seed, err);
+    status = PlayZoks(pc, options, files, options.seed, err, extras);
   } catch (const PowerOff&) {
     status = 124;
     if (idleLimit) {

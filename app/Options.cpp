@@ -208,6 +208,9 @@ const OptionRow kOptionRows[] = {
        return true;
      },
      [](const Options& o) { return o.recordFile; }},
+    {"record-games", Kind::Switch, "",
+     "keep each game played as a recording in the recordings folder (the best ten)",
+     Scope::Everywhere, &Options::recordGames, false, nullptr, nullptr},
     {"replay", Kind::Value, "FILE",
      "play a recording in the window (P pauses, 2 and 4 speed up, Esc leaves)", Scope::CommandLine,
      nullptr, false,

@@ -43,8 +43,9 @@ struct Options {
   bool pauseWhenHidden = true;
   int volume = 70;  // 0 to 100
   std::string recordFile;
-  std::string replayFile;   // a recording to play in the window
-  int attractSeconds = 30;  // idle seconds on the title before a demo; 0 never
+  bool recordGames = false;  // keep each game played as a recording, the best ten
+  std::string replayFile;    // a recording to play in the window
+  int attractSeconds = 30;   // idle seconds on the title before a demo; 0 never
   // The keys and gamepad buttons bound to a player action ("key.left" -> "Left, A"), as the
   // settings or the command line gave them; an action not named here keeps its defaults.
   std::map<std::string, std::string, std::less<>> bindings;

@@ -1,6 +1,7 @@
 // The set-up every run shares.
 #include "app/Run.h"
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -9,7 +10,7 @@
 namespace zoks {
 
 int PlayZoks(Pc& pc, const Options& options, const GameFiles& files, std::optional<uint64_t> seed,
-             std::ostream& err) {
+             std::ostream& err, const RunExtras& extras) {
   if (seed) pc.FixSeed(*seed);
   Zoks z(pc, err);
   z.run.artFolder = files.art;
@@ -18,6 +19,11 @@ int PlayZoks(Pc& pc, const Options& options, const GameFiles& files, std::option
   if (options.monitor) {
     z.run.monitorAnswerGiven = true;
     z.run.monitorAnswer = std::string(1, *options.monitor);
+  }
+  if (extras.replayGame) z.run.gameToReplay = std::make_shared<const Demo>(*extras.replayGame);
+  if (extras.keepGame) {
+    z.run.keepGame = extras.keepGame;
+    pc.KeepKeyLog(true);
   }
   return RunZoks(z);
 }

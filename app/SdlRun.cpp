@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/KeptRecordings.h"
 #include "app/Run.h"
 #include "app/WindowMemory.h"
 #include "game/Recording.h"
@@ -124,8 +125,12 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
       return 2;
     }
     options.attractSeconds = 0;
+    // A replay keeps nothing of its own.
+    options.recordGames = false;
     seed = replay.seed;
     options.monitor = replay.monitor;
+    // A recording of one game alone plays it from the title, not its keys from the start.
+    if (replay.game) replay.script.keys.clear();
     const std::optional<std::filesystem::path> made = NewTempFolder("zoks-replay-", error);
     if (!made) {
       std::cerr << "zoks: no folder for the replay's score table: " << error << "\n";
@@ -211,7 +216,11 @@ int RunSdl(const Options& given, const GameFiles& givenFiles) {
               << "; run zoks --headless to play without a window\n";
     return 1;
   }
-  const int status = PlayZoks(*pc, options, files, seed, std::cerr);
+  RunExtras extras;
+  if (replay.game) extras.replayGame = &*replay.game;
+  if (options.recordGames)
+    extras.keepGame = RecordingKeeper(files.recordingFolder, seed, std::cerr);
+  const int status = PlayZoks(*pc, options, files, seed, std::cerr, extras);
   keepRecord();
   return status;
 }

@@ -95,7 +95,7 @@ std::vector<Demo> LoadDemos(const Zoks& z) {
   return demos;
 }
 
-DemoEnd PlayDemo(Zoks& z, const Demo& demo) {
+DemoEnd PlayDemo(Zoks& z, const Demo& demo, bool playerEnds) {
   // Everything the demo's game may change, kept aside: the run (the table, the best score, the
   // sound switch, the drop counter, the cursor), the game, and the PC's time and chance.
   const RunState run = z.run;
@@ -125,7 +125,7 @@ DemoEnd PlayDemo(Zoks& z, const Demo& demo) {
   z.run.playingDemo = true;
   z.pc.DropWaitingKeys();
   z.pc.EnterTimeline(demo.start.timeline);
-  z.pc.PlayScript(demo.keys, true);
+  z.pc.PlayScript(demo.keys, playerEnds);
   DemoEnd end;
   try {
     Next next = StartGame(z);

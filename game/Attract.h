@@ -55,7 +55,8 @@ struct DemoEnd {
 // Plays the demo from its start to its game over, or until the player's key, button, click or
 // touch; then the run is as it was before: the title's level, the best score, the sound switch,
 // the drop counter, the random generator and the table, and nothing saved. The screen is left
-// as the demo left it.
-DemoEnd PlayDemo(Zoks& z, const Demo& demo);
+// as the demo left it. Without `playerEnds` (a replay) the player's keys end nothing: the face
+// steers the replay with them.
+DemoEnd PlayDemo(Zoks& z, const Demo& demo, bool playerEnds = true);
 
 }  // namespace zoks

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "game/Recording.h"
 #include "scores/Scores.h"
 
 namespace zoks {
@@ -28,6 +29,7 @@ int RunZoks(Zoks& z) {
     // From here on the table is kept whatever happens, even when the display goes away.
     z.pc.SetDisplayLostHandler([&z] {
       SettlePendingEntry(z.run);
+      KeepPlayedGame(z, z.run.pendingName);
       const bool saved = SaveScores(z) == 0;
       z.warnings << "zoks: the display went away" << (saved ? "; the scores were saved\n" : "\n");
       return 1;
@@ -62,6 +64,8 @@ int RunZoks(Zoks& z) {
     // Before the score table was read there is nothing to save.
     if (!z.run.scoresLoaded) return 0;
     SettlePendingEntry(z.run);
+    // A game over whose name was being typed is kept under the name typed so far.
+    KeepPlayedGame(z, z.run.pendingName);
     return SaveScoresAndEnd(z);
   }
 }

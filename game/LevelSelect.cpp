@@ -52,6 +52,15 @@ Next LevelSelect(Zoks& z) {
   // Every visit starts at level 1, whatever was played before.
   PutLevelCursor(z, 0);
 
+  // A kept game replayed by itself plays from the title as it began, and the run ends with it.
+  if (z.run.gameToReplay) {
+    const std::shared_ptr<const Demo> game = std::move(z.run.gameToReplay);
+    z.run.gameToReplay.reset();
+    PlayDemo(z, *game, false);
+    z.run.exitStatus = SaveScoresAndEnd(z);
+    return Next::End;
+  }
+
   // The attract mode counts simulated time, which stands still while the game is paused, and
   // starts again whenever a key comes or nobody can see the game. Looking costs nothing.
   const int64_t attractUs = int64_t{z.run.attractSeconds} * 1'000'000;
@@ -106,7 +115,16 @@ Next LevelSelect(Zoks& z) {
 
 Next StartGame(Zoks& z) {
   // A recording keeps where each game began, so that the game alone can be played again.
-  z.pc.Note("game", GameStartText(CurrentGameStart(z)));
+  const std::string start = GameStartText(CurrentGameStart(z));
+  z.pc.Note("game", start);
+  if (z.run.keepGame && !z.run.playingDemo) {
+    PlayedGame played;
+    played.start = start;
+    played.table = z.run.highScores;
+    played.monitor = z.run.monoZoks ? 'M' : 'C';
+    z.run.playedGame = std::move(played);
+    z.pc.ClearKeyLog();
+  }
   GameState& g = z.game;
   g.topLevelReached = 0;
   CalibrateSpeed(z);

@@ -163,7 +163,8 @@ void LoadArtworkFiles(Zoks& z) {
   static const char* const kPictures[6] = {"Pic1.pac", "Pic2.pac", "Pic3.pac",
                                            "Pic4.pac", "Pic5.pac", "Pic6.pac"};
   for (size_t i = 0; i < 6; ++i) LoadArtwork(z, kPictures[i], b.packedPictures[i]);
-  const char* zokFile = z.run.keyText == "M" ? "Ball26.pac" : "Ball.pac";
+  z.run.monoZoks = z.run.keyText == "M";
+  const char* zokFile = z.run.monoZoks ? "Ball26.pac" : "Ball.pac";
   LoadArtwork(z, zokFile, b.wellBuffer);
   LoadArtwork(z, "Box.pac", b.boxPacked);
   LoadArtwork(z, "Gscr.pac", b.panelPacked);

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +78,21 @@ struct HighScoreEntry {
 // pushes out; index 0 is unused.
 using HighScores = std::array<HighScoreEntry, kTableEntries + 2>;
 
+struct Demo;  // a recorded game, game/Attract.h
+
+// A game the player played to its game over, as a run that keeps a recording of each game keeps
+// it.
+struct PlayedGame {
+  std::string start;              // its "# game:" note: where and how it began
+  HighScores table;               // the score table as it began
+  char monitor = 'C';             // the start-up's answer: the zoks it was played with
+  std::vector<ScriptedKey> keys;  // the player's keys from its start to its game over
+  int64_t overUs = 0;             // the moment of its game over, on the game's timeline
+  int score = 0;
+  std::string name;  // the name typed for its place in the table; empty: none
+  bool over = false;
+};
+
 // What lives for the whole run.
 struct RunState {
   // Where the run's files are: the folder holding the artwork (held open; by default the
@@ -119,6 +136,16 @@ struct RunState {
   bool playingDemo = false;
   // The demo that plays next, counted over the demos there are.
   int nextDemo = 0;
+  // The start-up's answer was M: the zoks of a mono monitor.
+  bool monoZoks = false;
+  // Set by a run that keeps a recording of each game the player plays: called for each game
+  // once it is over and the name for its place in the table is settled. None: nothing is kept.
+  std::function<void(const PlayedGame&)> keepGame;
+  // The game being played, or over and waiting for its name, while it is to be kept.
+  std::optional<PlayedGame> playedGame;
+  // A recorded game to play by itself from the title (a replay of one kept game); the run ends
+  // with it.
+  std::shared_ptr<const Demo> gameToReplay;
 };
 
 // What lives for one game.

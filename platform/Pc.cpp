@@ -181,6 +181,11 @@ void Pc::PushKey(KeyPress key) {
     PlayerActed();
     return;
   }
+  if (keepingKeyLog_) {
+    if (KeyScriptName(key).empty()) return;
+    // A key the full queue drops is no key of the game's either.
+    if (keys_.size() < kKeyQueueCapacity) keyLog_.push_back({GameNow(), key});
+  }
   if (keys_.size() < kKeyQueueCapacity) keys_.push_back(key);
 }
 

@@ -186,6 +186,19 @@ class Pc {
   // Keys of the script still to come.
   size_t ScriptKeysLeft() const { return script_.size() - nextScriptKey_; }
 
+  // --- The player's keys, for a recording of each game ---------------------------------------
+  // While on, every key of the player's that enters the queue (none of a script's) is kept with
+  // its moment on the game's timeline (GameNow), so that a game can be kept as a recording. A
+  // key no key script can name is then not given to the game at all: the recording replays the
+  // game the player saw.
+  void KeepKeyLog(bool on) {
+    keepingKeyLog_ = on;
+    keyLog_.clear();
+  }
+  bool KeepingKeyLog() const { return keepingKeyLog_; }
+  const std::vector<ScriptedKey>& KeyLog() const { return keyLog_; }
+  void ClearKeyLog() { keyLog_.clear(); }
+
   // --- Notes ---------------------------------------------------------------------------------
   // The game tells the PC what a recording of the run should keep ("game": where and how a
   // game began). A PC that records writes it down; the others ignore it. Costs nothing.
@@ -296,6 +309,8 @@ class Pc {
   int cursorRow_ = 0;
   int cursorColumn_ = 0;
   std::vector<KeyPress> keys_;
+  bool keepingKeyLog_ = false;
+  std::vector<ScriptedKey> keyLog_;
   bool numLock_ = true;
   bool typingText_ = false;
   int64_t nowUs_ = 0;

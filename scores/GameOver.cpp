@@ -4,6 +4,7 @@
 
 #include "game/Flow.h"
 #include "game/Helpers.h"
+#include "game/Recording.h"
 #include "gfx/ImageList.h"
 #include "gfx/KeyReader.h"
 #include "gfx/Text.h"
@@ -67,6 +68,17 @@ Next GameOver(Zoks& z) {
     KeepWonEntry(z);
   }
   FillAndHold(z);
+  if (z.run.playedGame) {
+    // The game as a recording keeps it ends here: the keys after it name its place.
+    PlayedGame& played = *z.run.playedGame;
+    played.keys = z.pc.KeyLog();
+    played.overUs = z.pc.GameNow();
+    played.score = z.game.score;
+    played.over = true;
+    z.pc.ClearKeyLog();
+  }
+  // A game that takes no place in the table is kept at once; one that does once it is named.
+  if (!ranked || *z.game.rankedEntry == 0) KeepPlayedGame(z, "");
   if (!ranked) return Next::LevelSelect;
   if (z.run.bestScore < z.game.score) z.run.bestScore = z.game.score;
   return Next::ScoreBoard;

@@ -6,6 +6,7 @@
 
 #include "game/Flow.h"
 #include "game/Helpers.h"
+#include "game/Recording.h"
 #include "gfx/AssetFile.h"
 #include "gfx/Fade.h"
 #include "gfx/ImageList.h"
@@ -209,6 +210,7 @@ Next ScoreBoard(Zoks& z) {
     SettleName(z, rowY, background, z.run.pendingName);
     SettlePendingEntry(z.run);
   }
+  KeepPlayedGame(z, newEntry != 0 ? z.run.pendingName : std::string());
 
   if (AskPlayAgain(z) == "N") {
     z.run.exitStatus = SaveScoresAndEnd(z);

@@ -33,9 +33,10 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->screenshots[1].file, "b.png");
   EXPECT_EQ(o->wavFile, "s.wav");
 
-  const auto w = Parse({"--fullscreen", "--scale", "3", "--aspect", "off", "--no-sound",
-                        "--no-pause", "--record", "r.txt", "--filter", "linear", "--vsync", "off"},
-                       error);
+  const auto w =
+      Parse({"--fullscreen", "--scale", "3", "--aspect", "off", "--no-sound", "--no-pause",
+             "--record", "r.txt", "--filter", "linear", "--vsync", "off", "--record-games"},
+            error);
   ASSERT_TRUE(w) << error;
   EXPECT_TRUE(w->fullscreen);
   EXPECT_EQ(w->scale, 3);
@@ -43,6 +44,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_FALSE(w->sound);
   EXPECT_FALSE(w->pauseWhenHidden);
   EXPECT_EQ(w->recordFile, "r.txt");
+  EXPECT_TRUE(w->recordGames);
   EXPECT_EQ(w->filter, PictureFilter::Linear);
   EXPECT_FALSE(w->vsync);
 
@@ -51,6 +53,7 @@ TEST(Options, ReadsEveryOption) {
   ASSERT_TRUE(d) << error;
   EXPECT_EQ(d->filter, PictureFilter::Sharp);
   EXPECT_TRUE(d->vsync);
+  EXPECT_FALSE(d->recordGames);  // no recordings kept unless asked for
   const auto n = Parse({"--filter", "nearest"}, error);
   ASSERT_TRUE(n) << error;
   EXPECT_EQ(n->filter, PictureFilter::Nearest);
@@ -98,6 +101,7 @@ TEST(Options, RefusesBadOptionsWithAReason) {
       {{"--filter", "smooth"}, "--filter takes sharp, nearest or linear, not 'smooth'"},
       {{"--filter"}, "--filter needs a value"},
       {{"--vsync", "yes"}, "--vsync takes on or off, not 'yes'"},
+      {{"--record-games=some"}, "--record-games takes yes or no, not 'some'"},
       {{"--keys", "k.txt"}, "--keys, --until, --screenshot-at and --wav belong to --headless runs"},
   };
   for (const Case& c : cases) {

@@ -54,6 +54,7 @@ TEST(Settings, GoodLinesApplyWhateverTheirSpacingAndLineEnds) {
       "key.left = Left ,A,  Keypad 4\n"
       "key.help =\n"
       "pad.rotate = start\n"
+      "record-games = yes\n"
       "  # an indented comment = not a setting",
       messages);
   EXPECT_EQ(messages, "");
@@ -68,6 +69,7 @@ TEST(Settings, GoodLinesApplyWhateverTheirSpacingAndLineEnds) {
   EXPECT_EQ(o.bindings.at("key.left"), "Left, A, Keypad 4");
   EXPECT_EQ(o.bindings.at("key.help"), "");  // no keys at all
   EXPECT_EQ(o.bindings.at("pad.rotate"), "start");
+  EXPECT_TRUE(o.recordGames);
   EXPECT_TRUE(o.given.count("scale") && o.given.count("fullscreen"));
   EXPECT_FALSE(o.given.count("no-pause"));
 }

@@ -119,7 +119,9 @@ TEST(SettingsWrite, ANewFileHoldsEverySettingAsAnExampleAndTheGivenOnesSet) {
       << text;
   EXPECT_NE(text.find("#volume = 70\n"), std::string::npos);
   EXPECT_EQ(text.find("headless"), std::string::npos);
-  EXPECT_EQ(text.find("record"), std::string::npos);
+  // --record FILE is one run's; keeping the games is a setting like the others.
+  EXPECT_EQ(text.find("record ="), std::string::npos) << text;
+  EXPECT_NE(text.find("\n#record-games = no\n"), std::string::npos) << text;
 }
 
 struct BadValue {
@@ -201,9 +203,9 @@ TEST(SettingsWrite, AFileLargerThanTheGameReadsIsLeftAlone) {
 // the file had it.
 TEST(SettingsWrite, EverySettingReadsBackAsWritten) {
   const std::vector<std::string> candidates = {
-      "C",       "m",   "0",   "3",   "16",     "100",     "18446744073709551615",
-      "on",      "off", "yes", "no",  "linear", "nearest", "exact", "/some where/#x = y",
-      "Left, A", "a",   "",    "x\\y"};
+      "C",   "m",   "0",   "3",      "16",      "100",   "18446744073709551615", "on",
+      "off", "yes", "no",  "linear", "nearest", "exact", "/some where/#x = y",   "Left, A",
+      "a",   "",    "x\\y"};
   const std::vector<std::string> olds = {
       "",
       "# mine\nvolume = 20\nkey.left = Right\nunknown = 1\n",
