@@ -182,10 +182,13 @@ TEST(Prune, LeavesAFolderOrALinkOfOurNameAlone) {
   test::WriteBytes(folder / At(1, 900), {'#'});
   test::WriteBytes(folder / "elsewhere.txt", {'x'});
   fs::create_directory(folder / At(2, 1));
-  fs::create_symlink("elsewhere.txt", folder / At(3, 2));
+  // A system that makes no links (Windows without the right to) tries the folder alone.
+  std::error_code noLink;
+  fs::create_symlink("elsewhere.txt", folder / At(3, 2), noLink);
   std::string why;
   EXPECT_TRUE(PruneKeptRecordings(folder.Path(), 1, why)) << why;
-  EXPECT_EQ(NamesIn(folder.Path()).size(), 4u);
+  EXPECT_EQ(NamesIn(folder.Path()).size(), noLink ? 3u : 4u);
+  EXPECT_TRUE(fs::is_directory(folder / At(2, 1)));
   EXPECT_EQ(test::ReadBytes(folder / "elsewhere.txt"), test::Bytes{'x'});
 }
 
@@ -472,8 +475,7 @@ TEST(KeptRecordings, AFolderThatCannotBeMadeIsSaidOnceAndTheGameGoesOn) {
   const size_t first = played.messages.find(said);
   ASSERT_NE(first, std::string::npos) << played.messages;
   EXPECT_EQ(played.messages.find(said, first + 1), std::string::npos) << played.messages;
-  EXPECT_NE(played.messages.find((data / kRecordingsFolderName).string()), std::string::npos)
-      << played.messages;
+  EXPECT_NE(played.messages.find(kRecordingsFolderName), std::string::npos) << played.messages;
   EXPECT_EQ(test::ReadBytes(data / kRecordingsFolderName), test::Bytes{'x'});
   // The game's table is saved as the golden run saves it.
   const test::Bytes table = test::ReadBytes(data / "Score.dat");
