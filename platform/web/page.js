@@ -41,6 +41,11 @@ Module.zoksPage = (function () {
   const kReplayFile = kReplayFolder + '/recording.keys';
   // Far more than a long game's keys.
   const kLargestRecording = 16 * 1024 * 1024;
+  // A recording dropped on the page is kept for the tab under this key (its name and its bytes
+  // in base64) while the page goes to ?replay=dropped, which replays it. The tab's storage
+  // takes a few megabytes: far more than a long game's keys.
+  const kDroppedKey = 'zoks-replay/dropped';
+  const kLargestDropped = 2 * 1024 * 1024;
   const replay = (function () {
     const asked = new URLSearchParams(location.search).get('replay');
     if (asked === null) return null;
@@ -48,6 +53,17 @@ Module.zoksPage = (function () {
       return { asked: asked, file: '', url: null, refused: 'The recording ' + asked +
         ' is not replayed: ' + why + '.' };
     };
+    if (asked === 'dropped') {
+      let kept = null;
+      try {
+        kept = JSON.parse(sessionStorage.getItem(kDroppedKey));
+      } catch (e) {
+        kept = null;
+      }
+      if (!kept || typeof kept.name !== 'string' || typeof kept.data !== 'string')
+        return refused('no dropped recording is kept for this tab; drop one on the page');
+      return { asked: kept.name, file: kReplayFile, url: null, refused: '', data: kept.data };
+    }
     const demo = /^demo:([0-9]+)$/.exec(asked);
     if (demo) {
       const n = Number(demo[1]);
@@ -69,6 +85,15 @@ Module.zoksPage = (function () {
   // is said on the page, and the game then plays nothing.
   function fetchReplay() {
     FS.mkdirTree(kReplayFolder);
+    if (replay.data && !replay.refused) {
+      try {
+        FS.writeFile(kReplayFile, decode(replay.data));
+      } catch (e) {
+        replay.refused = 'The recording ' + replay.asked + ' is not replayed: it was damaged ' +
+          'in the tab\'s storage.';
+      }
+      return;
+    }
     if (!replay.url || replay.refused) return;
     addRunDependency('zoks-replay');
     const done = function () {
@@ -100,6 +125,40 @@ Module.zoksPage = (function () {
     const query = params.toString();
     location.assign(location.pathname + (query ? '?' + query : '') + location.hash);
   }
+
+  // A file dropped on the page is replayed, whatever the page shows now (the game's table is
+  // saved as the page goes, as for any other address).
+  function dropRecording(file) {
+    if (file.size > kLargestDropped) {
+      say('The file ' + file.name + ' is not replayed: it is larger than a recording would be.');
+      return;
+    }
+    file.arrayBuffer().then(function (bytes) {
+      try {
+        sessionStorage.setItem(kDroppedKey,
+          JSON.stringify({ name: file.name, data: encode(new Uint8Array(bytes)) }));
+      } catch (e) {
+        say('The file ' + file.name + ' is not replayed: ' + plainReason(e) + '.');
+        return;
+      }
+      const params = new URLSearchParams(location.search);
+      params.set('replay', 'dropped');
+      location.assign(location.pathname + '?' + params.toString() + location.hash);
+    }, function (e) {
+      say('The file ' + file.name + ' cannot be read: ' + e + '.');
+    });
+  }
+  window.addEventListener('dragover', function (event) {
+    if (event.dataTransfer && Array.from(event.dataTransfer.types).includes('Files')) {
+      event.preventDefault();
+    }
+  });
+  window.addEventListener('drop', function (event) {
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file) return;
+    event.preventDefault();
+    dropRecording(file);
+  });
 
   // After the game has ended, a key or a click plays again: the game itself after a replay.
   function playAgain() {

@@ -1023,6 +1023,44 @@ const parts = {
     served.proc.kill();
   },
 
+  // A recording dropped on the page replays there, ending as its headless replay does; a
+  // dropped file that is no recording is refused with the reason.
+  async 'replay-dropped'() {
+    const golden = demoGolden(3);
+    const demo3 = fs.readFileSync(path.join(__dirname, '..', '..', 'demos', 'Demo3.keys'), 'latin1');
+    const { page, url, done } = await openPage();
+    const drop = (name, text) => page.evaluate(([n, t]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([t], n));
+      window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true }));
+    }, [name, text]);
+    await page.goto(url);
+    await waitFor(page, 'the start-up question', () => window.zoksTest.state.questionMs, 10);
+    await drop('notes.txt', 'no keys here\n');
+    await waitAcrossNavigation(page, 'the dropped file refused', () => window.zoksTest &&
+      window.zoksTest.state.ended !== null, 20);
+    const refused = await page.evaluate(() => window.zoksTest.status());
+    check(refused.startsWith('The recording notes.txt is not replayed: '),
+      `the dropped file that is no recording: the page says '${refused}'`);
+    await drop('Demo3.keys', demo3);
+    await waitAcrossNavigation(page, 'the dropped recording replayed', () => window.zoksTest &&
+      window.zoksTest.status().startsWith('Replaying Demo3.keys:'), 20);
+    await waitFor(page, 'its game', () => window.zoksTest.running() && window.zoksTest.seconds() > 6, 20);
+    await page.keyboard.press('Digit4');
+    await waitFor(page, 'the end of the dropped recording\'s replay',
+      () => window.zoksTest.state.ended !== null,
+      gameSeconds(Number(golden['end-us']) / 1e6 / 4) + 120);
+    const end = await finalScreen(page);
+    const table = end.replayTable ? Buffer.from(end.replayTable).toString('hex') : '-';
+    check(screenHash(end.screen) === golden['final-screen'] && table === golden.score &&
+      String(end.endUs) === golden['end-us'], `the dropped Demo3.keys ended on ` +
+      `${screenHash(end.screen)} with ${table} at ${end.endUs} us, its headless replay on ` +
+      `${golden['final-screen']} with ${golden.score} at ${golden['end-us']} us`);
+    console.log(`replay-dropped: notes.txt refused ('${refused}'), Demo3.keys replayed to its ` +
+      'headless end');
+    await done();
+  },
+
   // 1. The question, the title; hidden, the page stands still and reads another tab's table.
   async title() {
     const first = headlessRun('first', lowTable(), { title: kStartAt - 0.5 });
