@@ -288,8 +288,23 @@ part_window() {
   export DISPLAY=":$n"
   # Wine's desktop belongs to its wineserver and shows on the display of the program that started
   # it: the window needs a server of its own, so a copy of the prefix of its own.
+  # The parts beside this one change the shared prefix while it is copied: the unit tests' scratch
+  # folders come and go in Temp, the installer's part installs and removes zoks and its menu
+  # entry, the golden parts save their tables. None of that belongs in this part's prefix, and a
+  # file that goes away while it is copied is left out rather than failing the copy.
   OWN_PREFIX="$WORK/prefix"
-  cp -a "$WINEPREFIX" "$OWN_PREFIX" || fail "cannot copy the Wine prefix"
+  mkdir -p "$OWN_PREFIX"
+  # tar says 1 for a file that changed while it was read, which is what is expected here.
+  (
+    tar -C "$WINEPREFIX" -cf - --ignore-failed-read --warning=no-file-changed \
+      --warning=no-file-removed --exclude='./drive_c/users/*/Temp/*' \
+      --exclude='./drive_c/users/*/AppData/Roaming/zoks' \
+      --exclude='./drive_c/users/*/AppData/Local/Programs/zoks' \
+      --exclude='./drive_c/users/*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/zoks.lnk' \
+      . 2>"$WORK/prefix-copy.log" | tar -C "$OWN_PREFIX" -xf - 2>>"$WORK/prefix-copy.log"
+    status=("${PIPESTATUS[@]}")
+    [ "${status[0]}" -le 1 ] && [ "${status[1]}" -eq 0 ]
+  ) || fail "cannot copy the Wine prefix: $(tail -n 3 "$WORK/prefix-copy.log")"
   APPDATA_DIR=$OWN_PREFIX${APPDATA_DIR#"$WINEPREFIX"}
   export WINEPREFIX="$OWN_PREFIX"
   wineserver -p >/dev/null 2>&1 </dev/null
