@@ -288,9 +288,12 @@ struct Played {
   std::vector<Picture> looks;
 };
 Played PlayInGame(const test::GoldenRun& run, const KeyScript& script, const fs::path& data,
-                  const std::vector<int64_t>& lookAt = {}) {
+                  const std::vector<int64_t>& lookAt = {},
+                  std::optional<int64_t> quitAt = std::nullopt) {
   Played played;
   HeadlessPc pc;
+  // The window closed, or Ctrl+C: the run saves what it has and ends.
+  if (quitAt) pc.ScheduleAction(*quitAt, [](HeadlessPc&) { throw QuitRequest{}; });
   pc.FixSeed(run.seed);
   for (const ScriptedKey& k : script.keys) pc.ScheduleKey(k.atUs, k.key);
   for (const int64_t at : lookAt) {
@@ -500,6 +503,46 @@ TEST(KeptRecordings, NoneWithoutTheSetting) {
   EXPECT_EQ(played.status, 0) << played.messages;
   EXPECT_FALSE(fs::exists(data / kRecordingsFolderName));
 }
+
+// A run ended from outside keeps the game that is over, under the name typed so far; a game
+// still in play is not over and is not kept.
+struct QuitCase {
+  const char* label;
+  double quitAt;
+  std::vector<std::string> names;  // of the games kept
+};
+void PrintTo(const QuitCase& c, std::ostream* os) {
+  *os << c.label;
+}
+class QuitRun : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitRun, KeepsTheGameOverUnderTheNameTypedSoFar) {
+  const test::GoldenRun run = test::ReadGoldenRun(GoldenFolder() / "mono-chains-name.run");
+  KeyScript script;
+  std::string why;
+  ASSERT_TRUE(LoadKeyScript((GoldenFolder() / (run.name + ".keys")).string(), script, why)) << why;
+  test::ScratchFolder data("kept");
+  PrepareGolden(run, data.Path());
+  const Played played =
+      PlayInGame(run, script, data.Path(), {}, std::llround(GetParam().quitAt * 1e6));
+  std::vector<std::string> names;
+  for (const PlayedGame& game : played.games) {
+    names.push_back(game.name);
+    EXPECT_GT(game.score, 0);
+    EXPECT_FALSE(game.keys.empty());
+  }
+  EXPECT_EQ(names, GetParam().names);
+}
+
+// The golden run types "Ann" from 183 s (An, x, Backspace, a digit the board does not take, n),
+// then " Lee" at 184 s, and Enter at 186 s; its game is over at 178.8 s.
+INSTANTIATE_TEST_SUITE_P(Moments, QuitRun,
+                         ::testing::Values(QuitCase{"in_play", 100.0, {}},
+                                           QuitCase{"in_the_fill", 177.0, {}},
+                                           QuitCase{"on_the_board_before_a_letter", 182.0, {""}},
+                                           QuitCase{"half_the_name_typed", 183.9, {"Ann"}},
+                                           QuitCase{"after_the_name", 190.0, {"Ann Lee"}}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 class ReplayedGame : public ::testing::TestWithParam<const char*> {};
 
