@@ -329,9 +329,16 @@ void WebPc::Present() {
 
 Overlays WebPc::Overlaid() const {
   Overlays items;
-  if (ShowsDemoMark(*this, replaying_)) items.push_back(DemoOverlay());
   if (pausedByKey_) items.push_back(PausedOverlay());
+  // The badge after PAUSED, so that it stays bright over the dimmed picture, as in the window.
+  AddPlayBadge(ShownSource(), items);
   return items;
+}
+
+PlaySource WebPc::ShownSource() const {
+  if (replaying_) return {PlaySource::Kind::Replay, pace_};
+  if (ShowsDemoMark(*this, false)) return {PlaySource::Kind::Demo, 1};
+  return {};
 }
 
 bool WebPc::PersistFiles() {

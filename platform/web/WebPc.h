@@ -104,8 +104,9 @@ class WebPc : public Pc {
   void Yield(int64_t us);
   void Sleep(int ms);
   void FeedSpeaker();
-  // What the page shows over the game now.
+  // What the page shows over the game now, and whose play its badge names.
   Overlays Overlaid() const;
+  PlaySource ShownSource() const;
 
   // Pacing: in step with the browser's clock, and when the browser last had control.
   WallPacer pacer_;

@@ -947,6 +947,12 @@ const parts = {
     await page.goto(url);
     await waitFor(page, 'the replayed game', () => window.zoksTest.running() &&
       window.zoksTest.mode() === 'graphics' && window.zoksTest.seconds() > 6, 20);
+    // The page marks the picture REPLAY, over it, in its top right corner.
+    check(await page.evaluate(() => window.zoksSettings.set('filter', 'nearest')) === '',
+      'the page took no nearest filter');
+    const marked = await canvasAgainstVideo(page);
+    check(marked.badgeWhite >= 20, `the replay's canvas shows no REPLAY mark: ` +
+      `${marked.badgeWhite} white samples in its corner`);
     for (const key of ['KeyP', 'Space', 'Pause']) {
       await page.keyboard.press(key);
       await waitFor(page, `the pause by ${key}`, () => window.zoksTest.state.paused, 5);
