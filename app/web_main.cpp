@@ -70,10 +70,15 @@ int main() {
     seed = replay.seed;
     options.monitor = replay.monitor;
     options.attractSeconds = 0;
+    // A recording of one game alone (a kept game) plays it from the title, not keys from the
+    // start.
+    if (replay.game) replay.script.keys.clear();
     pc.Replay(replay.script);
   }
   pc.SwitchOn(seed ? std::optional<double>(12 * 3600.0) : std::nullopt);
-  status = zoks::PlayZoks(pc, options, *files, seed, std::cerr);
+  zoks::RunExtras extras;
+  if (replay.game) extras.replayGame = &*replay.game;
+  status = zoks::PlayZoks(pc, options, *files, seed, std::cerr, extras);
   // Every save of the table went into the browser's storage at once; anything else the run
   // left among the player's files goes there now.
   pc.PersistFiles();
