@@ -57,7 +57,8 @@ int main() {
       pc.ShowEnded(2);
       return 2;
     }
-    if (!replay.table.empty()) {
+    // A kept game alone ranks nothing: it needs no table.
+    if (!replay.table.empty() && !replay.game) {
       const std::string bytes(replay.table.begin(), replay.table.end());
       if (!zoks::SaveFile(zoks::FilePlace(kReplayTable), bytes, error)) {
         pc.RefuseReplay("its score table cannot be set up: " + error);
