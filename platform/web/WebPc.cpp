@@ -3,6 +3,7 @@
 #include "platform/web/WebPc.h"
 
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -62,6 +63,10 @@ constexpr int kMaxCanvasSide = 4096;
 
 WebPc::WebPc() {
   gPage = this;
+  // The page's file system begins with a umask that takes every permission away, so a file the
+  // game made (a replay's score table, the player's first table) would be one it cannot open
+  // again: give it the usual one, the owner writing and everyone reading.
+  umask(022);
 }
 
 WebPc::~WebPc() {

@@ -939,6 +939,53 @@ const parts = {
     served.proc.kill();
   },
 
+  // A recording that begins from a table of its own (any game recorded over a player's scores):
+  // the page replays it over that table, not the player's, and ends with the table the headless
+  // run ended with.
+  async 'replay-tabled'() {
+    // The second shipped demo as it would be recorded over five low entries.
+    const demo2 = fs.readFileSync(path.join(__dirname, '..', '..', 'demos', 'Demo2.keys'), 'latin1');
+    check(demo2.includes('\n# table: none\n'), 'demos/Demo2.keys does not begin from no table');
+    const text = demo2.replace('\n# table: none\n', `\n# table: ${lowTable().toString('hex')}\n`);
+    const seed = demo2.match(/\n# seed: (\d+)\n/);
+    const monitor = demo2.match(/\n# monitor: ([CM])\n/);
+    check(seed !== null && monitor !== null, 'demos/Demo2.keys names no seed and answer');
+    const data = path.join(work, 'tabled');
+    fs.cpSync(path.join(buildDir, 'data'), data, { recursive: true });
+    fs.writeFileSync(path.join(data, 'Score.dat'), lowTable());
+    fs.writeFileSync(path.join(data, 'tabled.keys'), text, 'latin1');
+    try {
+      execFileSync(path.join(buildDir, 'zoks'), ['--headless', '--seed', seed[1], '--monitor', monitor[1], '--data', data,
+        '--keys', path.join(data, 'tabled.keys')], { stdio: ['ignore', 'ignore', 'pipe'] });
+    } catch (e) {
+      fail(`the headless replay: status ${e.status}: ${e.stderr}`);
+    }
+    const want = fs.readFileSync(path.join(data, 'Score.dat')).toString('hex');
+    check(want !== lowTable().toString('hex'), 'the headless replay ranked nothing');
+    const served = await serveRecordings();
+    fs.writeFileSync(path.join(work, 'site-with-recordings', 'recordings', 'tabled.keys'), text,
+      'latin1');
+    const { page, url, kept, done } = await openReplay(served.base, 'recordings/tabled.keys', 4);
+    await page.goto(url);
+    await waitFor(page, 'the tabled recording in play', () => window.zoksTest.state.ended !== null ||
+      (window.zoksTest.running() && window.zoksTest.seconds() > 3), 20);
+    const early = await page.evaluate(() => window.zoksTest.state.ended);
+    check(early === null, `the tabled replay ended at once with ${early}: ` +
+      `'${await page.evaluate(() => window.zoksTest.status())}'`);
+    await page.keyboard.press('Digit4');
+    await waitFor(page, 'the end of the tabled replay', () => window.zoksTest.state.ended !== null,
+      gameSeconds(500 / 4) + 120);
+    const end = await finalScreen(page);
+    const ended = await page.evaluate(() => window.zoksTest.state.ended);
+    check(ended === 0, `the tabled replay ended with ${ended}: '${end.status}'`);
+    const table = end.replayTable ? Buffer.from(end.replayTable).toString('hex') : '-';
+    check(table === want, `the tabled replay's table ${table} is not the headless ${want}`);
+    check(end.keptTable === kept, "the tabled replay wrote the player's own table");
+    console.log(`replay-tabled: replayed over its own table to the headless run's ${want.slice(0, 16)}...`);
+    await done();
+    served.proc.kill();
+  },
+
   // A replay's keys: P, Space and the pause key pause it and any key goes on; 1, 2 and 4 set
   // its pace; Esc leaves it for the game's own start-up question.
   async 'replay-keys'() {
