@@ -341,6 +341,9 @@ TEST_P(KeptRun, KeepsEachGameUnderItsScoreAndNameAndEachReplaysByItself) {
     const KeptRecordingParts parts = *ParseKeptRecordingName(file);
     games.emplace_back(parts.score, parts.name);
   }
+  // The files are named for the wall-clock moment each game ended: a run that crosses a second
+  // lists them in another order than by score.
+  std::sort(games.begin(), games.end());
   std::sort(want.begin(), want.end());
   EXPECT_EQ(games, want);
   EXPECT_EQ(NamesIn(data / kRecordingsFolderName).size(), kept.size())
