@@ -28,6 +28,12 @@ int RunHeadless(const Options& given, const GameFiles& files, std::ostream& err)
   // a title that waits.
   Options options = given;
   if (!options.given.count("attract")) options.attractSeconds = 0;
+  // A headless run's keys are its --keys script already: a --record here would write nothing.
+  if (!options.recordFile.empty()) {
+    err << "zoks: --record records a game played in the window; a headless run plays the keys of "
+           "its --keys script\n";
+    return 2;
+  }
   KeyScript script;
   // A recording of one game alone plays that game from the title as it began, with the zoks it
   // was played with, and the run ends with it; it keeps no recording of its own.

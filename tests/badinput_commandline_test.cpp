@@ -46,6 +46,20 @@ TEST(BadCommandLine, BadOptionsAreRefusedWithTheirReason) {
   }
 }
 
+// A headless run records nothing: --record there is refused rather than leaving no file.
+TEST(BadCommandLine, ARecordingOfAHeadlessRunIsRefused) {
+  GameFolder folder;
+  folder.WriteKeys(kLeaveAtOnce);
+  const fs::path recording = folder.data() / "run.keys";
+  const RunResult run = RunProgram({ZOKS_BINARY_DIR "/zoks", "--headless", "--monitor", "C",
+                                    "--keys", folder.keys().string(), "--data",
+                                    folder.data().string(), "--record", recording.string()});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Has(run.messages, "zoks: --record records a game played in the window"))
+      << run.messages;
+  EXPECT_FALSE(fs::exists(recording));
+}
+
 TEST(BadCommandLine, AMissingDataFolderIsRefused) {
   GameFolder folder;
   folder.WriteKeys(kLeaveAtOnce);
