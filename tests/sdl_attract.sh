@@ -76,20 +76,28 @@ keys x
 wait_picture
 leave_from_title
 
-# F12 as the window shows it: the picture saved is the window's, with the very tab the window
-# showed in the run above (the demo's sky under it stays as it is in play).
+# F12 as the window shows it: the picture saved is the window's size, with the very tab the
+# window showed in the run above (the demo's sky under it stays as it is in play). The rest of
+# it is compared with a look at the window once the title is back and still: while the demo
+# plays its columns fall between the F12 and the look, and on a busy machine the two would
+# seldom agree.
 "$CONVERT" "$WORK/look.png" -crop "$TAB" +repage "$WORK/tab.png"
 fresh_data
 cp "$BUILD/data/Demo3.keys" "$WORK/data/"
 start_game --scale 2 --aspect off --filter nearest --monitor C --attract 4 --screenshot window
 shown_with_tab() {
-  f12_and_look
-  same "$WORK/f12.png" "$WORK/look.png" &&
+  f12_screenshot "$WORK/f12.png"
+  [ "$("$CONVERT" "$WORK/f12.png" -format '%wx%h' info:)" = 640x400 ] &&
     "$CONVERT" "$WORK/f12.png" -crop "$TAB" +repage "$WORK/f12-tab.png" &&
     same "$WORK/tab.png" "$WORK/f12-tab.png"
 }
 until_true 60 shown_with_tab || fail "F12 as the window shows it did not save the window's DEMO tab"
 keys x
 wait_picture
+title_shown() {
+  f12_and_look
+  same "$WORK/f12.png" "$WORK/look.png"
+}
+until_true 20 title_shown || fail "F12 as the window shows it did not save the window's picture"
 leave_from_title
 echo "ok"
