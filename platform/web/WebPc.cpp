@@ -215,6 +215,46 @@ bool WebPc::KeyDown(const WebKeyEvent& event) {
   return own.has_value() || (pausedByKey_ && !IsModifierCode(event.code));
 }
 
+bool WebPc::Act(std::string_view name, bool repeat) {
+  const PlayerAction* action = nullptr;
+  for (const PlayerAction& each : kPlayerActions) {
+    if (each.name == name) action = &each;
+  }
+  if (!action) return false;
+  const bool pauses = action->pcKey.empty();
+  if (replaying_) {
+    // The game plays from its recording: a control only pauses the replay and goes on.
+    if (repeat) return true;
+    if (pausedByKey_) {
+      pausedByKey_ = false;
+    } else if (pauses) {
+      pausedByKey_ = true;
+    }
+    return true;
+  }
+  // While the game types (the start-up question, a name) the control gives its action's own
+  // key, as that key would.
+  const std::optional<KeyPress> own =
+      pauses ? std::nullopt : std::optional<KeyPress>(PcKeyForAction(*action));
+  const KeyOutcome outcome =
+      ResolveKey(Bindings::KeyUse{Bindings::KeyUse::Act, action}, own, pausedByKey_,
+                 Mode() == DisplayMode::Text, TypingText(), repeat, false);
+  switch (outcome.what) {
+    case KeyOutcome::Pause:
+      pausedByKey_ = true;
+      break;
+    case KeyOutcome::GoOn:
+      pausedByKey_ = false;
+      break;
+    case KeyOutcome::Deliver:
+      if (arrived_.size() < kMaxArrivedKeys) arrived_.push_back(outcome.key);
+      break;
+    case KeyOutcome::Ignore:
+      break;
+  }
+  return true;
+}
+
 bool WebPc::ReplayKey(const WebKeyEvent& event) {
   // The game plays from its recording and never sees the player's keys.
   if (event.repeat || IsModifierCode(event.code)) return !IsModifierCode(event.code);
@@ -407,6 +447,22 @@ EMSCRIPTEN_KEEPALIVE int zoks_web_key(int flags) {
   event.repeat = (flags & 8) != 0;
   if (!zoks::gPage->KeyDown(event)) return 0;
   return zoks::BrowserKeepsKey(event.code) ? 2 : 1;
+}
+
+// A touch control or a gamepad button: the player action it stands for, by its settings name
+// ("left", "rotate", "pause"), with 1 in `repeat` for a held control's repeat. 1 when the game
+// took it, 0 for a name that is no action.
+EMSCRIPTEN_KEEPALIVE int zoks_web_act(const char* name, int repeat) {
+  if (!zoks::gPage || !name) return 0;
+  return zoks::gPage->Act(name, repeat != 0) ? 1 : 0;
+}
+
+// The action the player's bindings (the defaults and the pad.NAME settings) give the standard
+// gamepad's button `button`, by its settings name; "" for none.
+EMSCRIPTEN_KEEPALIVE const char* zoks_web_button_action(int button) {
+  if (!zoks::gPage) return "";
+  const zoks::PlayerAction* action = zoks::gPage->ForButton(button);
+  return action ? action->name.data() : "";
 }
 
 // 1 while the score board takes a name: the page then offers its text field (touch screens).

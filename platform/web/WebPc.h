@@ -44,6 +44,12 @@ class WebPc : public Pc {
   // True when the game took the key (the page then keeps the browser from scrolling).
   // The pause key pauses the game, and any key then goes on.
   bool KeyDown(const WebKeyEvent& event);
+  // A touch control or gamepad button standing for the player action `name` ("left", "pause"),
+  // whatever keys the player bound to it: it does what a key bound to that action does. False
+  // for a name that is no action.
+  bool Act(std::string_view name, bool repeat);
+  // The action the player's bindings give the standard gamepad's button `button`, or null.
+  const PlayerAction* ForButton(int button) const { return bindings_.ForButton(button); }
   // One of the page's own settings (zoks_web_setting): "" when taken, else what was wrong.
   // The text lasts until the next setting.
   const char* Setting(std::string_view name, std::string_view value);

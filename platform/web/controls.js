@@ -32,9 +32,9 @@ Module.zoksControls = (function () {
   const kRepeatDelayMs = 500;
   const kRepeatMs = 92;
 
-  function act(name) {
-    const action = kActions[name];
-    return page.key(action.code, action.key);
+  // A control does its player action, whatever keys the player bound to it (key.NAME).
+  function act(name, repeat) {
+    return page.act(name, repeat);
   }
 
   // A control held down: its action now, and again while it stays held if it repeats.
@@ -44,10 +44,10 @@ Module.zoksControls = (function () {
       press: function (name) {
         clearTimeout(timer);
         act(name);
-        if (!kActions[name].repeats) return;
+        if (!kActions[name] || !kActions[name].repeats) return;
         const again = function (ms) {
           timer = setTimeout(function () {
-            act(name);
+            act(name, true);
             again(kRepeatMs);
           }, ms);
         };
@@ -169,12 +169,13 @@ Module.zoksControls = (function () {
       if (!pad || !pad.connected) continue;
       any = true;
       const held = padsHeld[pad.index] || (padsHeld[pad.index] = {});
-      for (const name of Object.keys(kActions)) {
-        const number = kActions[name].button;
+      for (let number = 0; number < kButtonNames.length; ++number) {
         const down = pad.buttons[number] !== undefined && pad.buttons[number].pressed;
         if (down && !held[number]) {
           held[number] = holder();
-          held[number].press(name);
+          // The button's action by the player's bindings (pad.NAME), the window's by default.
+          const name = page.buttonAction(number);
+          if (name) held[number].press(name);
         } else if (!down && held[number]) {
           held[number].release();
           delete held[number];

@@ -578,6 +578,22 @@ Module.zoksPage = (function () {
       startAudio();
       return passKey(code, key, 0);
     },
+    // A touch control or gamepad button, by the player action it stands for ('left', 'pause'):
+    // it does what the keys the player bound to that action do. Gives 1 when the game took it.
+    act: function (name, repeat) {
+      startAudio();
+      if (!running || hasEnded) return 0;
+      if (test.keys.length < 1000) test.keys.push(name);
+      return callWithStrings(function (at) {
+        return Module._zoks_web_act(at, repeat ? 1 : 0);
+      }, [String(name)]);
+    },
+    // The player action of the standard gamepad's button `button` by the player's bindings, or
+    // '' for none.
+    buttonAction: function (button) {
+      if (!running) return '';
+      return UTF8ToString(Module._zoks_web_button_action(button));
+    },
     // Whether the game is taking a name now, typed at the score board.
     typing: function () {
       return running && !hasEnded && Module._zoks_web_typing() === 1;

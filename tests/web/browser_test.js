@@ -1411,6 +1411,21 @@ const parts = {
     await page.tap('#pad-keys [data-key="c"]');
     await page.tap('#pad-keys [data-action="enter"]');
     await waitForFrame(page, first.title, 'the title, sideways', gameSeconds(10));
+    // A control does its action whatever keys the player bound to it: with key.right = D (the
+    // right arrow now bound to nothing) the pad's right button still moves the level cursor, and
+    // its left button brings it back.
+    check(await page.evaluate(() => window.zoksSettings.set('key.right', 'D')) === '',
+      'the page took no key.right = D');
+    await page.tap('#pad-move [data-action="right"]');
+    const moved = Date.now() + gameSeconds(5) * 1000;
+    while (!frameDifference(await page.evaluate(() => window.zoksTest.frame()), first.title)) {
+      if (Date.now() > moved) fail('with key.right = D the pad\'s right button did not move the level cursor');
+      await sleep(100);
+    }
+    await page.tap('#pad-move [data-action="left"]');
+    await waitForFrame(page, first.title, 'the title back at level 1 by the pad', gameSeconds(5));
+    check(await page.evaluate(() => window.zoksSettings.set('key.right', '')) === '',
+      'the page took no key.right back to its defaults');
     await page.tap('#pad-keys [data-action="enter"]');
     await sleep(gameMs(2000));
     const box = await page.locator('#screen').boundingBox();
@@ -1419,10 +1434,10 @@ const parts = {
     const cdp = await context.newCDPSession(page);
     const cases = [
       { what: 'a swipe two cells left', from: [cx, cy], to: [cx - 2 * cell, cy],
-        keys: ['ArrowLeft', 'ArrowLeft'] },
-      { what: 'a swipe a cell right', from: [cx, cy], to: [cx + cell, cy + 3], keys: ['ArrowRight'] },
-      { what: 'a tap', from: [cx, cy], to: [cx, cy], keys: ['Space'] },
-      { what: 'a swipe down', from: [cx, cy - 40], to: [cx + 5, cy + 40], keys: ['ArrowDown'] },
+        keys: ['left', 'left'] },
+      { what: 'a swipe a cell right', from: [cx, cy], to: [cx + cell, cy + 3], keys: ['right'] },
+      { what: 'a tap', from: [cx, cy], to: [cx, cy], keys: ['rotate'] },
+      { what: 'a swipe down', from: [cx, cy - 40], to: [cx + 5, cy + 40], keys: ['drop'] },
     ];
     for (const c of cases) {
       const from = (await page.evaluate(() => window.zoksTest.state.keys.length));
@@ -1476,12 +1491,19 @@ const parts = {
     };
     // Held 1.3 s: the first press, then after half a second one every 92 ms.
     const held = await press(14, 1300);
-    check(held.every((k) => k === 'ArrowLeft') && held.length >= 6 && held.length <= 11,
+    check(held.every((k) => k === 'left') && held.length >= 6 && held.length <= 11,
       `the d-pad held left gave ${held.join(' ')}`);
     const a = await press(0, 1000);
-    check(a.join(' ') === 'Space', `A held gave ${a.join(' ')}`);
+    check(a.join(' ') === 'rotate', `A held gave ${a.join(' ')}`);
     const start = await press(9, 100);
-    check(start.join(' ') === 'Enter', `start gave ${start.join(' ')}`);
+    check(start.join(' ') === 'enter', `start gave ${start.join(' ')}`);
+    // The buttons follow the player's pad.NAME settings: X turns the colours in A's place.
+    check(await page.evaluate(() => window.zoksSettings.set('pad.rotate', 'x')) === '',
+      'the page took no pad.rotate = x');
+    const x = await press(2, 100);
+    check(x.join(' ') === 'rotate', `X bound to rotate gave ${x.join(' ')}`);
+    const freed = await press(0, 100);
+    check(freed.length === 0, `A bound to nothing gave ${freed.join(' ')}`);
     console.log(`the gamepad: the window's buttons; the d-pad held 1.3 s gave ${held.length} ` +
       'lefts, A held once');
     await done();
