@@ -127,6 +127,14 @@ fresh_data() {
   cp "$BUILD"/data/*.pac "$BUILD"/data/*.pat "$WORK/data/"
 }
 
+# A pause that starts no process. The waits below look many times a second; were each look's
+# pause a `sleep` of its own, this shell would start thousands of processes in a long test, and
+# on a busy machine (process ids run to 32768 and start again) one of them would sooner or later
+# get the very id of a game still running in the background: the shell then forgets that game,
+# and its exit status with it ("wait: pid ... is not a child of this shell").
+exec {NAP_FD}<> <(:)
+nap() { read -r -t "$1" -u "$NAP_FD" _ || true; }
+
 # Runs the command (its arguments after the first) again and again until it succeeds, for at
 # most $1 seconds of the wall clock however slowly each try goes; fails when time is up.
 # A loaded machine makes each try slow, not the wait shorter: what is waited for is what the
@@ -137,7 +145,7 @@ until_true() {
   local end=$((${EPOCHREALTIME//[!0-9]/} + limit * 1000000))
   until "$@"; do
     [ "${EPOCHREALTIME//[!0-9]/}" -lt "$end" ] || return 1
-    sleep 0.05
+    nap 0.05
   done
 }
 
@@ -161,7 +169,7 @@ focus_window() {
     if timeout 5 xdotool windowfocus --sync "$GAME_WID" 2>/dev/null; then
       for _ in $(seq 50); do
         [ "$(xdotool getwindowfocus 2>/dev/null)" = "$((GAME_WID))" ] && return 0
-        sleep 0.1
+        nap 0.1
       done
     fi
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its window took the focus"
@@ -396,7 +404,7 @@ wait_lit() {
   for _ in $(seq $((limit * 4))); do
     shot "$WORK/wait.png"
     [ "$(game_pixel "$WORK/wait.png" "$x" "$y")" != "0,0,0" ] && return 0
-    sleep 0.25
+    nap 0.25
   done
   fail "pixel ($x, $y) stayed black for $limit s"
 }
@@ -443,7 +451,7 @@ wait_picture() {
   local limit=${1:-15}
   shot "$WORK/wait0.png"
   for _ in $(seq $((limit * 4))); do
-    sleep 0.25
+    nap 0.25
     shot "$WORK/wait.png"
     if [ "$("$CONVERT" "$WORK/wait.png" -format '%[fx:mean>0.02]' info:)" = 1 ] &&
       same "$WORK/wait0.png" "$WORK/wait.png"; then
