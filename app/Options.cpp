@@ -293,10 +293,7 @@ const OptionRow* FindOptionRow(std::string_view name) {
 // "key.left" and "pad.left": the action, or nothing.
 const PlayerAction* FindBinding(std::string_view name) {
   if (name.substr(0, 4) != "key." && name.substr(0, 4) != "pad.") return nullptr;
-  for (const PlayerAction& a : kPlayerActions) {
-    if (name.substr(4) == a.name) return &a;
-  }
-  return nullptr;
+  return ActionNamed(name.substr(4));
 }
 
 // A list of key or button names, "Left, A, Keypad 4", as the tidy text stored; an empty list

@@ -36,4 +36,12 @@ inline constexpr PlayerAction kPlayerActions[] = {
     {"pause", "", false, "Pause, F3", "", "pause the game; any key goes on"},
 };
 
+// The action of that name ("left", "next-page"), or null.
+inline const PlayerAction* ActionNamed(std::string_view name) {
+  for (const PlayerAction& action : kPlayerActions) {
+    if (action.name == name) return &action;
+  }
+  return nullptr;
+}
+
 }  // namespace zoks

@@ -197,6 +197,12 @@ bool WebPc::KeyDown(const WebKeyEvent& event) {
                                    : bindings_.ForKey(event);
   const KeyOutcome outcome = ResolveKey(use, own, pausedByKey_, Mode() == DisplayMode::Text,
                                         TypingText(), event.repeat, IsModifierCode(event.code));
+  if (TakeOutcome(outcome)) return true;
+  // A key of the game's that does nothing now is still the game's, not the browser's.
+  return own.has_value() || (pausedByKey_ && !IsModifierCode(event.code));
+}
+
+bool WebPc::TakeOutcome(const KeyOutcome& outcome) {
   switch (outcome.what) {
     case KeyOutcome::Pause:
       // Taken in at the next platform call, which then stands still until a key goes on.
@@ -211,15 +217,11 @@ bool WebPc::KeyDown(const WebKeyEvent& event) {
     case KeyOutcome::Ignore:
       break;
   }
-  // A key of the game's that does nothing now is still the game's, not the browser's.
-  return own.has_value() || (pausedByKey_ && !IsModifierCode(event.code));
+  return false;
 }
 
 bool WebPc::Act(std::string_view name, bool repeat) {
-  const PlayerAction* action = nullptr;
-  for (const PlayerAction& each : kPlayerActions) {
-    if (each.name == name) action = &each;
-  }
+  const PlayerAction* action = ActionNamed(name);
   if (!action) return false;
   const bool pauses = action->pcKey.empty();
   if (replaying_) {
@@ -236,22 +238,8 @@ bool WebPc::Act(std::string_view name, bool repeat) {
   // key, as that key would.
   const std::optional<KeyPress> own =
       pauses ? std::nullopt : std::optional<KeyPress>(PcKeyForAction(*action));
-  const KeyOutcome outcome =
-      ResolveKey(Bindings::KeyUse{Bindings::KeyUse::Act, action}, own, pausedByKey_,
-                 Mode() == DisplayMode::Text, TypingText(), repeat, false);
-  switch (outcome.what) {
-    case KeyOutcome::Pause:
-      pausedByKey_ = true;
-      break;
-    case KeyOutcome::GoOn:
-      pausedByKey_ = false;
-      break;
-    case KeyOutcome::Deliver:
-      if (arrived_.size() < kMaxArrivedKeys) arrived_.push_back(outcome.key);
-      break;
-    case KeyOutcome::Ignore:
-      break;
-  }
+  TakeOutcome(ResolveKey(Bindings::KeyUse{Bindings::KeyUse::Act, action}, own, pausedByKey_,
+                         Mode() == DisplayMode::Text, TypingText(), repeat, false));
   return true;
 }
 
@@ -301,9 +289,8 @@ std::string WebPc::TakeSetting(std::string_view name, std::string_view value) {
   const bool key = name.rfind("key.", 0) == 0;
   const bool pad = name.rfind("pad.", 0) == 0;
   const std::string_view action = name.substr(key || pad ? 4 : 0);
-  const bool known = std::any_of(std::begin(kPlayerActions), std::end(kPlayerActions),
-                                 [&](const PlayerAction& a) { return a.name == action; });
-  if (!(key || pad) || !known) return "no setting '" + std::string(name) + "' on the page";
+  if (!(key || pad) || !ActionNamed(action))
+    return "no setting '" + std::string(name) + "' on the page";
   // An empty value gives the action its default keys again.
   if (value.empty()) {
     bindingSettings_.erase(std::string(name));

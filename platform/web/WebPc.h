@@ -101,6 +101,9 @@ class WebPc : public Pc {
   void TakeArrivedKeys();
   // The player's key while a recording replays.
   bool ReplayKey(const WebKeyEvent& event);
+  // Does what a resolved key or control does: pauses, goes on or queues its key. False when it
+  // does nothing.
+  bool TakeOutcome(const KeyOutcome& outcome);
   // A replay runs at 1, 2 or 4 times the PC's wall clock: the pacer counts in paced time, the
   // wall clock's microseconds times the pace since the pace was last set.
   int64_t PacedUs(int64_t wallUs) const;
